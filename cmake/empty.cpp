@@ -1,0 +1,1 @@
+// Keeps a library with no code of its own valid.
