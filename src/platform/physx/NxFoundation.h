@@ -48,6 +48,9 @@ public:
     NxVec3& operator*=(NxReal s) { x *= s; y *= s; z *= s; return *this; }
     bool operator==(const NxVec3& v) const { return x == v.x && y == v.y && z == v.z; }
     bool operator!=(const NxVec3& v) const { return !(*this == v); }
+
+    bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+    bool isZero() const { return x == 0 && y == 0 && z == 0; }
 };
 
 inline NxVec3 operator*(NxReal s, const NxVec3& v) { return v * s; }
@@ -94,6 +97,23 @@ public:
                 if (m[r][c] != b.m[r][c]) return false;
         return true;
     }
+
+    bool isFinite() const {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (!std::isfinite(m[r][c])) return false;
+        return true;
+    }
+    void setTransposed(const NxMat33& src) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) m[r][c] = src.m[c][r];
+    }
+    // Transposed times v: the inverse rotation of v for a rotation matrix.
+    NxVec3 multiplyByTranspose(const NxVec3& v) const {
+        return NxVec3(m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z,
+                      m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
+                      m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z);
+    }
 };
 
 // Rigid pose: rotation M, then translation t.
@@ -111,6 +131,13 @@ public:
     NxVec3 operator*(const NxVec3& v) const { return M * v + t; }
     NxMat34 operator*(const NxMat34& b) const { return NxMat34(M * b.M, M * b.t + t); }
     bool operator==(const NxMat34& b) const { return M == b.M && t == b.t; }
+
+    // Inverse of a rigid pose (rotation transposed); true always.
+    bool getInverseRT(NxMat34& dest) const {
+        dest.M.setTransposed(M);
+        dest.t = -(dest.M * t);
+        return true;
+    }
 
     // 4x4 column-major form for OpenGL: rotation upper-left, translation in
     // the fourth column, bottom row (0, 0, 0, 1).

@@ -1,0 +1,7 @@
+#pragma once
+#include "NxShape.h"
+
+class NxSphereShape : public NxShape {
+public:
+    virtual NxReal getRadius() const = 0;
+};
