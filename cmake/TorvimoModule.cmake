@@ -19,7 +19,7 @@ function(torvimo_module name)
   target_link_libraries(${name} PUBLIC ${M_DEPS})
 endfunction()
 
-# torvimo_test(NAME LIBS ... LABELS ...): one GoogleTest executable of every
+# torvimo_test(NAME LIBS ... LABELS label): one GoogleTest executable of every
 # *_test.cpp in the calling folder. Tests run with the build folder as their
 # working directory, so "../models/" and friends resolve.
 function(torvimo_test name)
@@ -31,8 +31,13 @@ function(torvimo_test name)
   add_executable(${name} ${sources} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Test discovery passes one label through intact, not a list: the first
+  # label given is the test's label; the program name prefixes every test,
+  # so `ctest -R ^name\\.` picks one program.
+  list(GET T_LABELS 0 label)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300
+    TEST_PREFIX "${name}."
+    PROPERTIES LABELS "${label}" TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()

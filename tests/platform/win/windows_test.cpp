@@ -28,7 +28,10 @@ INSTANTIATE_TEST_SUITE_P(Values, ItoaTest,
                                            ItoaCase{12, 10, "12"}, ItoaCase{99, 10, "99"},
                                            ItoaCase{-45, 10, "-45"},
                                            ItoaCase{INT_MIN, 10, "-2147483648"},
-                                           ItoaCase{255, 16, "ff"}, ItoaCase{5, 2, "101"}));
+                                           ItoaCase{255, 16, "ff"}, ItoaCase{5, 2, "101"}),
+                         [](const ::testing::TestParamInfo<ItoaCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
 
 TEST(PerformanceCounter, FollowsInstalledSourceAndRestores) {
     int64_t ticks = 1000;

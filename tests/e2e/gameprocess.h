@@ -1,0 +1,59 @@
+#pragma once
+// Starts the real game binary from the build folder, collects its console,
+// finds its window on the X display and talks to it as a user or a window
+// manager would.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace e2e {
+
+// A private Xvfb server, so tests that type keys cannot disturb each other.
+class VirtualDisplay {
+public:
+    VirtualDisplay(int width = 1024, int height = 768);
+    ~VirtualDisplay();
+    // ":N", or empty when the server did not start.
+    const std::string& name() const { return displayName; }
+
+private:
+    pid_t pid;
+    std::string displayName;
+};
+
+class GameProcess {
+public:
+    // Starts the game on the given display (empty: no display at all).
+    // extraEnv entries are "NAME=value"; an entry "NAME=" removes NAME.
+    explicit GameProcess(const std::string& display, const std::vector<std::string>& extraEnv = {});
+    ~GameProcess();
+
+    // Waits until the console holds text, up to the timeout; true when found.
+    bool waitForOutput(const std::string& text, double seconds);
+    // Waits until a top-level window named name exists; returns its id or 0.
+    unsigned long waitForWindow(const std::string& name, double seconds);
+    // Types keys (xdotool key names) into the focused window of the display.
+    void typeKeys(const std::string& keys);
+    void holdKey(const std::string& key, double seconds);
+    // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
+    void requestClose(unsigned long window);
+    // Saves the whole screen as a PNG.
+    bool screenshot(const std::string& path);
+    // Waits for the exit; returns the exit status, or -1 on timeout (the
+    // process is then killed).
+    int waitForExit(double seconds);
+    std::string output() const;
+
+private:
+
+    pid_t pid;
+    std::string display;
+    std::string logPath;
+    bool exited;
+    int status;
+};
+
+// Width and height of an X window on a display, or false when unreadable.
+bool windowSize(const std::string& display, unsigned long window, int* width, int* height);
+
+} // namespace e2e
