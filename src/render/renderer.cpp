@@ -8,9 +8,13 @@
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
+#include "assets/image.h"
+#include "assets/model.h"
 #include "glfw.h"
 #include "render/glerror.h"
+#include "render/light.h"
 #include "render/shaderprogram.h"
 #include "render/windowsettings.h"
 
@@ -211,3 +215,225 @@ void Renderer::shutdown() {
 }
 
 glm::mat4 Renderer::getProjection() { return projection; }
+
+// ---- Model upload and draw paths ----
+
+namespace {
+
+struct VertexAttribute {
+    const char* name;
+    GLint components;
+};
+
+// The vertex arrays of every model, in upload order.
+const VertexAttribute kVertexAttributes[3] = {{"vertex", 4}, {"normal", 3}, {"texCoord", 2}};
+
+// Fills, binds and points one attribute buffer of the bound vertex array.
+void uploadAttribute(GLuint program, const VertexAttribute& attribute, GLuint& buffer,
+                     const void* data, GLsizeiptr bytes) {
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_STATIC_DRAW);
+    GLint location = glGetAttribLocation(program, attribute.name);
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, attribute.components, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+GLsizeiptr bytesOf(int count, size_t entrySize) {
+    return static_cast<GLsizeiptr>(count > 0 ? count : 0) * static_cast<GLsizeiptr>(entrySize);
+}
+
+void disableAttributes(const GLint* locations, int count) {
+    for (int i = 0; i < count; ++i) glDisableVertexAttribArray(locations[i]);
+}
+
+} // namespace
+
+void Renderer::uploadModel(Model* model) {
+    int n = model->getPolygonVertexCount();
+    checkGlError();
+    glUseProgram(program);
+    glGenVertexArrays(1, &model->vertexArray);
+    glBindVertexArray(model->vertexArray);
+    uploadAttribute(program, kVertexAttributes[0], model->positionBuffer, model->positions,
+                    bytesOf(n, sizeof(glm::vec4)));
+    uploadAttribute(program, kVertexAttributes[1], model->normalBuffer, model->normals,
+                    bytesOf(n, sizeof(glm::vec3)));
+    uploadAttribute(program, kVertexAttributes[2], model->texCoordBuffer, model->uvs,
+                    bytesOf(n, sizeof(glm::vec2)));
+    // The element buffer stays recorded in the vertex array.
+    glGenBuffers(1, &model->indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, model->indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytesOf(n, sizeof(GLuint)), model->indices,
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    checkGlError();
+}
+
+// The vertex array object ends with the context.
+void Renderer::deleteModelBuffers(Model* model) {
+    glDeleteBuffers(1, &model->positionBuffer);
+    glDeleteBuffers(1, &model->normalBuffer);
+    glDeleteBuffers(1, &model->texCoordBuffer);
+    glDeleteBuffers(1, &model->indexBuffer);
+}
+
+// A model placed by physics is drawn at its pose; any other is only moved.
+glm::mat4 Renderer::modelMatrix(Model* model) {
+    if (model->usePose) {
+        glm::mat4 pose;
+        model->pose.getColumnMajor44(glm::value_ptr(pose));
+        return pose;
+    }
+    return glm::translate(modelBase, model->getPosition());
+}
+
+void Renderer::setTextureFilter(bool bilinear, int mipmapMode) {
+    static const GLint kMinFilters[2][3] = {
+        {GL_NEAREST, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST_MIPMAP_LINEAR},
+        {GL_LINEAR, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR},
+    };
+    if (mipmapMode < 0 || mipmapMode > 2) return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, bilinear ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kMinFilters[bilinear][mipmapMode]);
+}
+
+GLint Renderer::uniformLocation(bool gray, const char* name) {
+    return gray ? grayShader->getUniformLocation(name) : glGetUniformLocation(program, name);
+}
+
+void Renderer::setMatrixUniforms(GLint perspectiveLocation, GLint viewLocation,
+                                 GLint modelLocation, const glm::mat4& model) {
+    glUniformMatrix4fv(perspectiveLocation, 1, GL_FALSE, glm::value_ptr(projection));
+    glUniformMatrix4fv(viewLocation, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(modelLocation, 1, GL_FALSE, glm::value_ptr(model));
+}
+
+void Renderer::useProgramWithUniforms(bool gray, const glm::mat4& model) {
+    if (gray)
+        grayShader->use();
+    else
+        glUseProgram(program);
+    GLint lightPositionLocation = uniformLocation(gray, "light_position");
+    GLint lightColorLocation = uniformLocation(gray, "light_color");
+    GLint ambientColorLocation = uniformLocation(gray, "ambient_color");
+    glUniform3fv(lightPositionLocation, 1, glm::value_ptr(lightPosition));
+    glUniform4fv(lightColorLocation, 1, glm::value_ptr(lightColor));
+    glUniform4fv(ambientColorLocation, 1, glm::value_ptr(ambientColor));
+    GLint perspectiveLocation = uniformLocation(gray, "perspective");
+    GLint viewLocation = uniformLocation(gray, "view");
+    GLint modelLocation = uniformLocation(gray, "model");
+    setMatrixUniforms(perspectiveLocation, viewLocation, modelLocation, model);
+}
+
+void Renderer::enableClientArrays(bool gray, const void* positions, const void* normals,
+                                  const void* uvs, GLint locations[3]) {
+    const void* arrays[3] = {positions, normals, uvs};
+    for (int i = 0; i < 3; ++i) {
+        const char* name = kVertexAttributes[i].name;
+        locations[i] =
+            gray ? grayShader->getAttribLocation(name) : glGetAttribLocation(program, name);
+        glEnableVertexAttribArray(locations[i]);
+    }
+    for (int i = 0; i < 3; ++i)
+        glVertexAttribPointer(locations[i], kVertexAttributes[i].components, GL_FLOAT, GL_FALSE,
+                              0, arrays[i]);
+}
+
+void Renderer::drawBufferObjects(Model* model, bool bilinear, int mipmapMode, bool gray) {
+    checkGlError();
+    glm::mat4 matrix = modelMatrix(model);
+    glBindTexture(GL_TEXTURE_2D, model->texture);
+    setTextureFilter(bilinear, mipmapMode);
+    checkGlError();
+    useProgramWithUniforms(gray, matrix);
+    glBindVertexArray(model->vertexArray);
+    checkGlError();
+    // Indices run 0 to n-1, so the vertices in order are the same triangles.
+    glDrawArrays(GL_TRIANGLES, 0, model->getPolygonVertexCount());
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+// Errors of this path come out at the next check, after the swap at the latest.
+void Renderer::drawClientArrays(Model* model, bool bilinear, int mipmapMode, bool gray) {
+    glm::mat4 matrix = modelMatrix(model);
+    glBindTexture(GL_TEXTURE_2D, model->texture);
+    setTextureFilter(bilinear, mipmapMode);
+    useProgramWithUniforms(gray, matrix);
+    GLint locations[3];
+    enableClientArrays(gray, model->getPositions(), model->getNormals(), model->getUVs(),
+                       locations);
+    glDrawElements(GL_TRIANGLES, model->getDrawCount(), GL_UNSIGNED_INT, model->getIndices());
+    disableAttributes(locations, 3);
+    glUseProgram(0);
+}
+
+void Renderer::setView(glm::mat4 matrix) { view = matrix; }
+
+glm::mat4 Renderer::getView() { return view; }
+
+void Renderer::setModelBase(glm::mat4 matrix) { modelBase = matrix; }
+
+glm::mat4 Renderer::getModelBase() { return modelBase; }
+
+// Sends the image and the control-point arrays on every call, then drops the
+// texture again. A model without an image is drawn with what the texture holds.
+void Renderer::drawWithTextureUpload(Model* model) {
+    glm::mat4 matrix = modelMatrix(model);
+    glBindTexture(GL_TEXTURE_2D, model->texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    Image* picture = model->getImage();
+    if (picture && picture->getPixels())
+        glTexImage2D(GL_TEXTURE_2D, 0, picture->getFormat(), picture->getWidth(),
+                     picture->getHeight(), 0, picture->getFormat(), GL_UNSIGNED_BYTE,
+                     picture->getPixels());
+    useProgramWithUniforms(false, matrix);
+    GLint locations[3];
+    enableClientArrays(false, model->getControlPoints(), model->controlPointNormals,
+                       model->controlPointUVs, locations);
+    glDrawElements(GL_TRIANGLES, model->getPolygonVertexCount(), GL_UNSIGNED_INT,
+                   model->getControlPointIndices());
+    disableAttributes(locations, 3);
+    glDeleteTextures(1, &model->texture);
+    glUseProgram(0);
+}
+
+void Renderer::drawScreenTriangle() {
+    static const GLfloat kTriangle[12] = {-5.5f, -0.333333f, 0.0f,      5.5f, -0.333333f, 0.0f,
+                                          0.0f,  0.666666f,  5.0f,      1.0f, 0.0f,       0.0f};
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(program);
+    GLint location = glGetAttribLocation(program, "vertex");
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, 0, kTriangle);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisableVertexAttribArray(location);
+    glUseProgram(0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+// The marker is drawn unlit and untextured with the particle program.
+void Renderer::drawLight(Light* light) {
+    glm::mat4 matrix = glm::translate(modelBase, light->getPosition());
+    particleShader->use();
+    GLint perspectiveLocation = particleShader->getUniformLocation("perspective");
+    GLint viewLocation = particleShader->getUniformLocation("view");
+    GLint modelLocation = particleShader->getUniformLocation("model");
+    setMatrixUniforms(perspectiveLocation, viewLocation, modelLocation, matrix);
+    GLint locations[2] = {particleShader->getAttribLocation("vertex"),
+                          particleShader->getAttribLocation("normal")};
+    glEnableVertexAttribArray(locations[0]);
+    glEnableVertexAttribArray(locations[1]);
+    glVertexAttribPointer(locations[0], 4, GL_FLOAT, GL_FALSE, 0, light->getMarkerPositions());
+    glVertexAttribPointer(locations[1], 3, GL_FLOAT, GL_FALSE, 0, light->getMarkerNormals());
+    glDrawElements(GL_TRIANGLES, light->getMarkerCount(), GL_UNSIGNED_INT,
+                   light->getMarkerIndices());
+    disableAttributes(locations, 2);
+    particleShader->unuse();
+}
