@@ -1,0 +1,195 @@
+#include "fbxbinaryparser.h"
+
+#include <cstring>
+#include <zlib.h>
+
+// The file format is little-endian, as is every machine this game runs on, so
+// numbers are copied straight from the file's bytes.
+static_assert(sizeof(double) == 8 && sizeof(float) == 4, "FBX numbers are IEEE 754");
+
+namespace {
+
+const char kSignature[] = "Kaydara FBX Binary  ";  // 20 characters, then a zero byte
+
+bool inflateExactly(const uint8_t* source, size_t sourceLength, uint8_t* target, size_t targetLength) {
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    if (inflateInit(&stream) != Z_OK) return false;
+    stream.next_in = const_cast<Bytef*>(source);
+    stream.avail_in = static_cast<uInt>(sourceLength);
+    stream.next_out = target;
+    stream.avail_out = static_cast<uInt>(targetLength);
+    int result = inflate(&stream, Z_FINISH);
+    bool complete = result == Z_STREAM_END && stream.avail_out == 0;
+    inflateEnd(&stream);
+    return complete;
+}
+
+template <typename Stored, typename Kept>
+std::vector<Kept> widen(const uint8_t* bytes, size_t count) {
+    std::vector<Kept> out(count);
+    for (size_t i = 0; i < count; ++i) {
+        Stored v;
+        std::memcpy(&v, bytes + i * sizeof(Stored), sizeof(Stored));
+        out[i] = static_cast<Kept>(v);
+    }
+    return out;
+}
+
+} // namespace
+
+bool FbxBinaryParser::hasSignature(const uint8_t* bytes, size_t length) {
+    return length >= kHeaderSize && std::memcmp(bytes, kSignature, sizeof(kSignature)) == 0;
+}
+
+bool FbxBinaryParser::fail(const std::string& reason) {
+    if (message.empty()) message = reason;
+    return false;
+}
+
+template <typename T>
+bool FbxBinaryParser::readNumber(size_t& pos, size_t end, T& out) {
+    if (end - pos < sizeof(T)) return fail("value runs past its record");
+    std::memcpy(&out, data + pos, sizeof(T));
+    pos += sizeof(T);
+    return true;
+}
+
+bool FbxBinaryParser::parse(const uint8_t* bytes, size_t length, FbxRecord& root) {
+    data = bytes;
+    size = length;
+    message.clear();
+    root = FbxRecord();
+    if (!hasSignature(bytes, length)) return fail("no binary FBX signature");
+    std::memcpy(&fileVersion, bytes + 23, sizeof(fileVersion));
+    wideHeaders = fileVersion >= 7500;
+    size_t pos = kHeaderSize;
+    return readRecordList(pos, size, 0, true, root.children);
+}
+
+bool FbxBinaryParser::readHeader(size_t& pos, size_t end, RecordHeader& header) {
+    if (wideHeaders) {
+        if (!readNumber(pos, end, header.endOffset) || !readNumber(pos, end, header.valueCount) ||
+            !readNumber(pos, end, header.valueBytes))
+            return fail("record header runs past the data");
+    } else {
+        uint32_t endOffset, valueCount, valueBytes;
+        if (!readNumber(pos, end, endOffset) || !readNumber(pos, end, valueCount) ||
+            !readNumber(pos, end, valueBytes))
+            return fail("record header runs past the data");
+        header.endOffset = endOffset;
+        header.valueCount = valueCount;
+        header.valueBytes = valueBytes;
+    }
+    return readNumber(pos, end, header.nameLength);
+}
+
+bool FbxBinaryParser::readRecordList(size_t& pos, size_t end, int depth, bool topLevel,
+                                     std::vector<FbxRecord>& out) {
+    if (depth > kMaxDepth) return fail("records nested too deeply");
+    for (;;) {
+        // A child list may simply end with its parent; the top-level list
+        // must end with a null record, or the file is truncated.
+        if (pos == end && !topLevel) return true;
+        size_t start = pos;
+        RecordHeader header;
+        if (!readHeader(pos, end, header)) return false;
+        if (header.isNull()) {
+            if (!topLevel && pos != end) return fail("data after the end of a child list");
+            return true;
+        }
+        out.emplace_back();
+        if (!readRecord(pos, end, depth, header, out.back())) return false;
+        if (pos <= start) return fail("record does not advance");
+    }
+}
+
+bool FbxBinaryParser::readRecord(size_t& pos, size_t end, int depth, const RecordHeader& header,
+                                 FbxRecord& out) {
+    if (header.endOffset > end || header.endOffset < pos) return fail("record end offset out of place");
+    size_t recordEnd = static_cast<size_t>(header.endOffset);
+    if (recordEnd - pos < header.nameLength) return fail("record name runs past the record");
+    out.name.assign(reinterpret_cast<const char*>(data + pos), header.nameLength);
+    pos += header.nameLength;
+    if (recordEnd - pos < header.valueBytes) return fail("record values run past the record");
+    size_t valuesEnd = pos + static_cast<size_t>(header.valueBytes);
+    // Each value takes at least two bytes, which bounds a forged count.
+    if (header.valueCount > header.valueBytes / 2) return fail("record value count too large");
+    out.values.reserve(static_cast<size_t>(header.valueCount));
+    for (uint64_t i = 0; i < header.valueCount; ++i) {
+        out.values.push_back(FbxValue::integer(0));
+        if (!readValue(pos, valuesEnd, out.values.back())) return false;
+    }
+    if (pos != valuesEnd) return fail("record values do not fill their length");
+    if (pos < recordEnd && !readRecordList(pos, recordEnd, depth + 1, false, out.children)) return false;
+    pos = recordEnd;
+    return true;
+}
+
+bool FbxBinaryParser::readValue(size_t& pos, size_t end, FbxValue& out) {
+    char type;
+    if (!readNumber(pos, end, type)) return false;
+    switch (type) {
+    case 'Y': { int16_t v; if (!readNumber(pos, end, v)) return false; out = FbxValue::integer(v); return true; }
+    case 'C': { uint8_t v; if (!readNumber(pos, end, v)) return false; out = FbxValue::integer(v != 0); return true; }
+    case 'I': { int32_t v; if (!readNumber(pos, end, v)) return false; out = FbxValue::integer(v); return true; }
+    case 'L': { int64_t v; if (!readNumber(pos, end, v)) return false; out = FbxValue::integer(v); return true; }
+    case 'F': { float v; if (!readNumber(pos, end, v)) return false; out = FbxValue::real(v); return true; }
+    case 'D': { double v; if (!readNumber(pos, end, v)) return false; out = FbxValue::real(v); return true; }
+    case 'S':
+    case 'R': {
+        uint32_t length;
+        if (!readNumber(pos, end, length)) return false;
+        if (end - pos < length) return fail("string runs past its record");
+        out = FbxValue::string(std::string(reinterpret_cast<const char*>(data + pos), length));
+        pos += length;
+        return true;
+    }
+    case 'f': case 'd': case 'l': case 'i': case 'b':
+        return readArray(type, pos, end, out);
+    default:
+        return fail("unknown value type");
+    }
+}
+
+// Finds an array's element bytes, inflating them when they are compressed.
+bool FbxBinaryParser::readArrayBytes(size_t& pos, size_t end, size_t elementSize, size_t& count,
+                                     const uint8_t*& bytes) {
+    uint32_t elementCount, encoding, storedLength;
+    if (!readNumber(pos, end, elementCount) || !readNumber(pos, end, encoding) ||
+        !readNumber(pos, end, storedLength))
+        return false;
+    if (end - pos < storedLength) return fail("array runs past its record");
+    const uint8_t* stored = data + pos;
+    pos += storedLength;
+    uint64_t rawLength = uint64_t(elementCount) * elementSize;
+    count = elementCount;
+    if (encoding == 0) {
+        if (rawLength != storedLength) return fail("array length does not match its count");
+        bytes = stored;
+        return true;
+    }
+    if (encoding != 1) return fail("unknown array encoding");
+    if (rawLength > kMaxInflateRatio * storedLength + 64 || rawLength > kMaxArrayBytes)
+        return fail("compressed array count too large for its data");
+    inflated.resize(static_cast<size_t>(rawLength));
+    if (rawLength > 0 && !inflateExactly(stored, storedLength, inflated.data(), inflated.size()))
+        return fail("compressed array data is corrupt");
+    bytes = inflated.data();
+    return true;
+}
+
+bool FbxBinaryParser::readArray(char type, size_t& pos, size_t end, FbxValue& out) {
+    size_t elementSize = (type == 'd' || type == 'l') ? 8 : (type == 'b' ? 1 : 4);
+    size_t count = 0;
+    const uint8_t* bytes = nullptr;
+    if (!readArrayBytes(pos, end, elementSize, count, bytes)) return false;
+    switch (type) {
+    case 'd': out = FbxValue::realArray(widen<double, double>(bytes, count)); break;
+    case 'f': out = FbxValue::realArray(widen<float, double>(bytes, count)); break;
+    case 'l': out = FbxValue::integerArray(widen<int64_t, int64_t>(bytes, count)); break;
+    case 'i': out = FbxValue::integerArray(widen<int32_t, int64_t>(bytes, count)); break;
+    default: out = FbxValue::integerArray(widen<uint8_t, int64_t>(bytes, count)); break;
+    }
+    return true;
+}

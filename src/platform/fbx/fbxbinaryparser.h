@@ -1,0 +1,51 @@
+#pragma once
+// Reads the binary form of an FBX file into a record tree. Every offset,
+// length and count is checked against the data before it is used, arrays are
+// inflated only up to the size that their compressed bytes can really hold,
+// and nesting is limited, so no file can make the reader read outside its
+// data, allocate without bound or recurse without end.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fbxrecord.h"
+
+class FbxBinaryParser {
+public:
+    static const size_t kHeaderSize = 27;
+    static const int kMaxDepth = 64;
+    // Deflate cannot expand data by more than about 1032 to 1.
+    static const uint64_t kMaxInflateRatio = 1032;
+    static const uint64_t kMaxArrayBytes = uint64_t(1) << 30;
+
+    static bool hasSignature(const uint8_t* data, size_t size);
+
+    // The top-level records become the children of root. False, with a
+    // reason in error(), when the data is not a sound binary FBX file.
+    bool parse(const uint8_t* data, size_t size, FbxRecord& root);
+    uint32_t version() const { return fileVersion; }
+    const std::string& error() const { return message; }
+
+private:
+    struct RecordHeader {
+        uint64_t endOffset, valueCount, valueBytes;
+        uint8_t nameLength;
+        bool isNull() const { return endOffset == 0 && valueCount == 0 && valueBytes == 0 && nameLength == 0; }
+    };
+
+    bool fail(const std::string& reason);
+    bool readRecordList(size_t& pos, size_t end, int depth, bool topLevel, std::vector<FbxRecord>& out);
+    bool readHeader(size_t& pos, size_t end, RecordHeader& header);
+    bool readRecord(size_t& pos, size_t end, int depth, const RecordHeader& header, FbxRecord& out);
+    bool readValue(size_t& pos, size_t end, FbxValue& out);
+    bool readArray(char type, size_t& pos, size_t end, FbxValue& out);
+    bool readArrayBytes(size_t& pos, size_t end, size_t elementSize, size_t& count, const uint8_t*& bytes);
+    template <typename T> bool readNumber(size_t& pos, size_t end, T& out);
+
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    bool wideHeaders = false;
+    uint32_t fileVersion = 0;
+    std::string message;
+    std::vector<uint8_t> inflated;
+};

@@ -1,0 +1,187 @@
+#include "fbxmeshbuilder.h"
+
+#include <cstdint>
+
+#include "kfbxlayerelementnormal.h"
+#include "kfbxlayerelementuv.h"
+#include "kfbxmesh.h"
+#include "kfbxscene.h"
+
+namespace {
+
+int mappingModeOf(const std::string& text) {
+    if (text == "ByPolygonVertex") return KFbxLayerElement::eBY_POLYGON_VERTEX;
+    if (text == "ByVertice" || text == "ByVertex" || text == "ByControlPoint")
+        return KFbxLayerElement::eBY_CONTROL_POINT;
+    if (text == "ByPolygon") return KFbxLayerElement::eBY_POLYGON;
+    if (text == "ByEdge") return KFbxLayerElement::eBY_EDGE;
+    if (text == "AllSame") return KFbxLayerElement::eALL_SAME;
+    return KFbxLayerElement::eNONE;
+}
+
+int referenceModeOf(const std::string& text) {
+    if (text == "Direct") return KFbxLayerElement::eDIRECT;
+    if (text == "Index") return KFbxLayerElement::eINDEX;
+    if (text == "IndexToDirect") return KFbxLayerElement::eINDEX_TO_DIRECT;
+    return -1;
+}
+
+} // namespace
+
+bool FbxMeshBuilder::fail(const std::string& reason) {
+    if (message.empty()) message = reason;
+    return false;
+}
+
+KFbxMesh* FbxMeshBuilder::build(FbxRecord& geometry, const std::string& name) {
+    KFbxMesh* mesh = KFbxMesh::Create(scene->GetFbxSdkManager(), name.c_str());
+    scene->AddContent(mesh);
+    normalElements.clear();
+    uvElements.clear();
+    bool ok = readControlPoints(geometry, mesh) && readPolygons(geometry, mesh) &&
+              readElements(geometry, mesh) && readLayers(geometry, mesh);
+    return ok ? mesh : nullptr;
+}
+
+FbxValue* FbxMeshBuilder::arrayOf(FbxRecord& record, const char* childName, bool& ok) {
+    FbxRecord* child = record.child(childName);
+    if (child == nullptr) return nullptr;
+    FbxValue* value = child->value(0);
+    if (value == nullptr || !value->isArray()) ok = fail(std::string(childName) + " is not an array");
+    return ok ? value : nullptr;
+}
+
+bool FbxMeshBuilder::readControlPoints(FbxRecord& geometry, KFbxMesh* mesh) {
+    bool ok = true;
+    FbxValue* vertices = arrayOf(geometry, "Vertices", ok);
+    if (!ok || vertices == nullptr) return ok;
+    std::vector<double> xyz = vertices->takeReals();
+    if (xyz.size() % 3 != 0) return fail("Vertices length is not a multiple of 3");
+    if (xyz.size() / 3 > static_cast<size_t>(INT32_MAX)) return fail("too many control points");
+    int count = static_cast<int>(xyz.size() / 3);
+    mesh->InitControlPoints(count);
+    KFbxVector4* points = mesh->GetControlPoints();
+    for (int i = 0; i < count; ++i)
+        points[i] = KFbxVector4(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], 1.0);
+    return true;
+}
+
+// The last corner of each polygon is stored as the complement of its index.
+bool FbxMeshBuilder::readPolygons(FbxRecord& geometry, KFbxMesh* mesh) {
+    bool ok = true;
+    FbxValue* indexValue = arrayOf(geometry, "PolygonVertexIndex", ok);
+    if (!ok || indexValue == nullptr) return ok;
+    std::vector<int> indices;
+    if (!indexValue->takeInts(indices)) return fail("PolygonVertexIndex holds a value that is no index");
+    std::vector<int> sizes;
+    int corners = 0;
+    for (int& index : indices) {
+        ++corners;
+        if (index < 0) {
+            index = ~index;
+            sizes.push_back(corners);
+            corners = 0;
+        }
+    }
+    if (corners != 0) return fail("last polygon is not closed");
+    if (!mesh->SetPolygons(std::move(indices), sizes))
+        return fail("a polygon vertex names a control point that does not exist");
+    return true;
+}
+
+bool FbxMeshBuilder::readElements(FbxRecord& geometry, KFbxMesh* mesh) {
+    for (FbxRecord& child : geometry.children) {
+        if (child.name == "LayerElementNormal" && !readNormals(child, mesh)) return false;
+        if (child.name == "LayerElementUV" && !readUVs(child, mesh)) return false;
+    }
+    return true;
+}
+
+bool FbxMeshBuilder::elementIndex(const FbxRecord& record, int& index) {
+    const FbxValue* value = record.value(0);
+    if (value == nullptr || !value->isNumber() || value->asInteger() < 0 || value->asInteger() >= kMaxLayers)
+        return fail(record.name + " has no valid index");
+    index = static_cast<int>(value->asInteger());
+    return true;
+}
+
+bool FbxMeshBuilder::readModes(const FbxRecord& record, int& mapping, int& reference) {
+    mapping = mappingModeOf(record.childString("MappingInformationType"));
+    std::string referenceText = record.childString("ReferenceInformationType");
+    reference = referenceText.empty() ? KFbxLayerElement::eDIRECT : referenceModeOf(referenceText);
+    if (reference < 0) return fail("unknown reference mode " + referenceText);
+    return true;
+}
+
+bool FbxMeshBuilder::readNormals(FbxRecord& record, KFbxMesh* mesh) {
+    int index, mapping, reference;
+    if (!elementIndex(record, index) || !readModes(record, mapping, reference)) return false;
+    bool ok = true;
+    FbxValue* values = arrayOf(record, "Normals", ok);
+    FbxValue* indices = ok ? arrayOf(record, "NormalsIndex", ok) : nullptr;
+    if (!ok) return false;
+    std::vector<double> xyz = values ? values->takeReals() : std::vector<double>();
+    if (xyz.size() % 3 != 0) return fail("Normals length is not a multiple of 3");
+    std::vector<KFbxVector4> normals(xyz.size() / 3);
+    for (size_t i = 0; i < normals.size(); ++i)
+        normals[i] = KFbxVector4(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], 0.0);
+    std::vector<int> indexArray;
+    if (indices && !indices->takeInts(indexArray)) return fail("NormalsIndex holds a value that is no index");
+
+    KFbxLayerElementNormal* element = KFbxLayerElementNormal::Create(mesh, record.childString("Name").c_str());
+    element->SetMappingMode(static_cast<KFbxLayerElement::EMappingMode>(mapping));
+    element->SetReferenceMode(static_cast<KFbxLayerElement::EReferenceMode>(reference));
+    element->GetDirectArray().Assign(std::move(normals));
+    element->GetIndexArray().Assign(std::move(indexArray));
+    normalElements.emplace(index, element);
+    return true;
+}
+
+bool FbxMeshBuilder::readUVs(FbxRecord& record, KFbxMesh* mesh) {
+    int index, mapping, reference;
+    if (!elementIndex(record, index) || !readModes(record, mapping, reference)) return false;
+    bool ok = true;
+    FbxValue* values = arrayOf(record, "UV", ok);
+    FbxValue* indices = ok ? arrayOf(record, "UVIndex", ok) : nullptr;
+    if (!ok) return false;
+    std::vector<double> uv = values ? values->takeReals() : std::vector<double>();
+    if (uv.size() % 2 != 0) return fail("UV length is not a multiple of 2");
+    std::vector<KFbxVector2> coordinates(uv.size() / 2);
+    for (size_t i = 0; i < coordinates.size(); ++i) coordinates[i] = KFbxVector2(uv[2 * i], uv[2 * i + 1]);
+    std::vector<int> indexArray;
+    if (indices && !indices->takeInts(indexArray)) return fail("UVIndex holds a value that is no index");
+
+    KFbxLayerElementUV* element = KFbxLayerElementUV::Create(mesh, record.childString("Name").c_str());
+    element->SetMappingMode(static_cast<KFbxLayerElement::EMappingMode>(mapping));
+    element->SetReferenceMode(static_cast<KFbxLayerElement::EReferenceMode>(reference));
+    element->GetDirectArray().Assign(std::move(coordinates));
+    element->GetIndexArray().Assign(std::move(indexArray));
+    uvElements.emplace(index, element);
+    return true;
+}
+
+// `Layer: n { LayerElement { Type: "...", TypedIndex: k } ... }`. An element
+// that a layer names but the mesh lacks is left out of the layer.
+bool FbxMeshBuilder::readLayers(const FbxRecord& geometry, KFbxMesh* mesh) {
+    for (const FbxRecord& layerRecord : geometry.children) {
+        if (layerRecord.name != "Layer") continue;
+        int layerIndex;
+        if (!elementIndex(layerRecord, layerIndex)) return false;
+        while (mesh->GetLayerCount() <= layerIndex) mesh->CreateLayer();
+        KFbxLayer* layer = mesh->GetLayer(layerIndex);
+        for (const FbxRecord& entry : layerRecord.children) {
+            if (entry.name != "LayerElement") continue;
+            std::string type = entry.childString("Type");
+            const FbxRecord* typedIndex = entry.child("TypedIndex");
+            const FbxValue* value = typedIndex ? typedIndex->value(0) : nullptr;
+            if (value == nullptr || !value->isNumber()) return fail("layer element without a typed index");
+            int64_t typed = value->asInteger();
+            int k = (typed >= 0 && typed < kMaxLayers) ? static_cast<int>(typed) : -1;
+            if (type == "LayerElementNormal" && normalElements.count(k) != 0)
+                layer->SetNormals(normalElements[k]);
+            if (type == "LayerElementUV" && uvElements.count(k) != 0)
+                layer->SetUVs(uvElements[k], KFbxLayerElement::eDIFFUSE_TEXTURES);
+        }
+    }
+    return true;
+}

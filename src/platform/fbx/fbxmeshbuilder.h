@@ -1,0 +1,42 @@
+#pragma once
+// Turns a `Geometry` record of subclass "Mesh" into a KFbxMesh: control
+// points, polygons, normal and texture-coordinate elements and the layers
+// that group them. Refuses a mesh whose arrays do not fit together.
+#include <map>
+#include <string>
+
+#include "fbxrecord.h"
+
+class KFbxMesh;
+class KFbxScene;
+class KFbxLayerElementNormal;
+class KFbxLayerElementUV;
+
+class FbxMeshBuilder {
+public:
+    static const int kMaxLayers = 64;
+
+    explicit FbxMeshBuilder(KFbxScene* targetScene) : scene(targetScene) {}
+
+    // The new mesh (already part of the scene), or null with a reason in error().
+    KFbxMesh* build(FbxRecord& geometry, const std::string& name);
+    const std::string& error() const { return message; }
+
+private:
+    bool fail(const std::string& reason);
+    bool readControlPoints(FbxRecord& geometry, KFbxMesh* mesh);
+    bool readPolygons(FbxRecord& geometry, KFbxMesh* mesh);
+    bool readElements(FbxRecord& geometry, KFbxMesh* mesh);
+    bool readModes(const FbxRecord& record, int& mapping, int& reference);
+    bool readNormals(FbxRecord& record, KFbxMesh* mesh);
+    bool readUVs(FbxRecord& record, KFbxMesh* mesh);
+    bool readLayers(const FbxRecord& geometry, KFbxMesh* mesh);
+    bool elementIndex(const FbxRecord& record, int& index);
+    // The array value of a child record; null when the child is missing.
+    FbxValue* arrayOf(FbxRecord& record, const char* childName, bool& ok);
+
+    KFbxScene* scene;
+    std::string message;
+    std::map<int, KFbxLayerElementNormal*> normalElements;
+    std::map<int, KFbxLayerElementUV*> uvElements;
+};

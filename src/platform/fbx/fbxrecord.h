@@ -1,0 +1,23 @@
+#pragma once
+// A record of an FBX file: a name, its values and its child records. The
+// whole file is read into a tree of these before the scene is built.
+#include <string>
+#include <vector>
+
+#include "fbxvalue.h"
+
+class FbxRecord {
+public:
+    std::string name;
+    std::vector<FbxValue> values;
+    std::vector<FbxRecord> children;
+
+    // The first child of that name, or null.
+    FbxRecord* child(const char* childName);
+    const FbxRecord* child(const char* childName) const;
+    // The value at the index, or null when the record has fewer values.
+    FbxValue* value(size_t index);
+    const FbxValue* value(size_t index) const;
+    // The first value of the first child of that name when it is a string, else "".
+    std::string childString(const char* childName) const;
+};

@@ -1,0 +1,96 @@
+#include "kfbximporter.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "fbxbinaryparser.h"
+#include "fbxrecord.h"
+#include "fbxscenebuilder.h"
+#include "fbxtextparser.h"
+#include "kfbxscene.h"
+#include "kfbxsdkmanager.h"
+
+namespace {
+
+bool readWholeFile(const char* path, std::vector<uint8_t>& out) {
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    out.clear();
+    uint8_t chunk[1 << 16];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) out.insert(out.end(), chunk, chunk + got);
+    bool sound = std::ferror(file) == 0;
+    std::fclose(file);
+    return sound;
+}
+
+} // namespace
+
+const kFbxClassId KFbxImporter::ClassId("KFbxImporter", &KFbxObject::ClassId);
+
+KFbxImporter::KFbxImporter(KFbxSdkManager* manager, const char* name)
+    : KFbxObject(manager, name, ClassId), form(Unknown) {}
+
+KFbxImporter* KFbxImporter::Create(KFbxSdkManager* manager, const char* name) {
+    if (manager == nullptr) return nullptr;
+    return manager->Adopt(new KFbxImporter(manager, name));
+}
+
+bool KFbxImporter::fail(const std::string& reason) {
+    lastError = reason;
+    return false;
+}
+
+bool KFbxImporter::Initialize(const char* path, int /*fileFormat*/, KFbxIOSettings* /*settings*/) {
+    form = Unknown;
+    contents.clear();
+    fileName = path ? path : "";
+    if (path == nullptr || !readWholeFile(path, contents)) return fail("cannot read " + fileName);
+    return recogniseForm();
+}
+
+bool KFbxImporter::InitializeFromMemory(const void* bytes, size_t size) {
+    fileName.clear();
+    const uint8_t* first = static_cast<const uint8_t*>(bytes);
+    contents.assign(first, first + (bytes ? size : 0));
+    return recogniseForm();
+}
+
+bool KFbxImporter::recogniseForm() {
+    if (FbxBinaryParser::hasSignature(contents.data(), contents.size()))
+        form = Binary;
+    else if (FbxTextParser::looksLikeText(reinterpret_cast<const char*>(contents.data()), contents.size()))
+        form = Text;
+    else
+        form = Unknown;
+    if (form == Unknown) return fail("not an FBX file: " + fileName);
+    lastError.clear();
+    return true;
+}
+
+bool KFbxImporter::parse(FbxRecord& file) {
+    if (form == Binary) {
+        FbxBinaryParser parser;
+        if (!parser.parse(contents.data(), contents.size(), file)) return fail(parser.error());
+        if (parser.version() < 7000) return fail("FBX files before version 7 are not read");
+        return true;
+    }
+    FbxTextParser parser;
+    if (!parser.parse(reinterpret_cast<const char*>(contents.data()), contents.size(), file))
+        return fail(parser.error());
+    return true;
+}
+
+bool KFbxImporter::Import(KFbxScene* scene, bool /*nonBlocking*/) {
+    if (scene == nullptr) return fail("no scene to import into");
+    scene->Clear();
+    if (form == Unknown) return fail("importer not initialised with an FBX file");
+    FbxRecord file;
+    if (!parse(file)) return false;
+    FbxSceneBuilder builder(scene);
+    if (!builder.build(file)) {
+        scene->Clear();
+        return fail(builder.error());
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A polygon mesh: control points, polygons as runs of control-point indices,
+// and layers of normals and texture coordinates.
+#include <vector>
+
+#include "kfbxlayercontainer.h"
+#include "kfbxvector4.h"
+
+class KFbxMesh : public KFbxLayerContainer {
+public:
+    static const kFbxClassId ClassId;
+    static KFbxMesh* Create(KFbxSdkManager* manager, const char* name);
+
+    // Control points; the array is the mesh's own and may be written.
+    int GetControlPointsCount() const { return static_cast<int>(controlPoints.size()); }
+    KFbxVector4* GetControlPoints() { return controlPoints.data(); }
+    void InitControlPoints(int count);
+    void SetControlPointAt(const KFbxVector4& point, int index);
+
+    // Replaces the polygons: the control-point index of every polygon vertex,
+    // polygons one after another, and the size of each polygon. Refused (and
+    // the mesh left unchanged) when an index names no control point or the
+    // sizes do not add up to the number of indices.
+    bool SetPolygons(std::vector<int>&& vertexIndices, const std::vector<int>& polygonSizes);
+
+    int GetPolygonCount() const { return static_cast<int>(polygonStarts.size()); }
+    // -1 for a polygon that does not exist.
+    int GetPolygonSize(int polygon) const;
+    // Position of the polygon's first vertex in the polygon-vertex array, or -1.
+    int GetPolygonVertexIndex(int polygon) const;
+    // Control point of corner `vertex` of the polygon, or -1.
+    int GetPolygonVertex(int polygon, int vertex) const;
+    int GetPolygonVertexCount() const { return static_cast<int>(polygonVertices.size()); }
+    int* GetPolygonVertices() { return polygonVertices.data(); }
+
+    // Layer 0's normal of a polygon vertex, by layer 0's mapping and reference
+    // mode; false when layer 0 has no normals or the polygon vertex does not exist.
+    bool GetPolygonVertexNormal(int polygon, int vertex, KFbxVector4& normal) const;
+
+private:
+    KFbxMesh(KFbxSdkManager* manager, const char* name);
+    int positionOf(int polygon, int vertex) const;
+
+    std::vector<KFbxVector4> controlPoints;
+    std::vector<int> polygonVertices;
+    std::vector<int> polygonStarts;
+};

@@ -1,0 +1,35 @@
+#include "kfbxsdkmanager.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "kfbxiosettings.h"
+#include "kfbxobject.h"
+
+KFbxSdkManager::KFbxSdkManager() : ioSettings(nullptr) {}
+
+KFbxSdkManager::~KFbxSdkManager() {}
+
+KFbxSdkManager* KFbxSdkManager::Create() { return new KFbxSdkManager(); }
+
+void KFbxSdkManager::Destroy() { delete this; }
+
+void KFbxSdkManager::adopt(KFbxObject* object) { objects.emplace_back(object); }
+
+void KFbxSdkManager::DestroyObject(KFbxObject* object) {
+    auto found = std::find_if(objects.begin(), objects.end(),
+                              [object](const std::unique_ptr<KFbxObject>& o) { return o.get() == object; });
+    if (found == objects.end()) return;
+    if (object == ioSettings) ioSettings = nullptr;
+    objects.erase(found);
+}
+
+void KFbxSdkManager::DestroyObjects(const std::vector<KFbxObject*>& doomed) {
+    std::unordered_set<const KFbxObject*> lookup(doomed.begin(), doomed.end());
+    if (lookup.count(ioSettings) != 0) ioSettings = nullptr;
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [&lookup](const std::unique_ptr<KFbxObject>& o) {
+                                     return lookup.count(o.get()) != 0;
+                                 }),
+                  objects.end());
+}

@@ -1,0 +1,267 @@
+#include "fbxtestwriter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace fbxtest {
+
+Value Value::i(int32_t v) { Value x; x.kind = Int; x.integer = v; return x; }
+Value Value::l(int64_t v) { Value x; x.kind = Long; x.integer = v; return x; }
+Value Value::d(double v) { Value x; x.kind = Double; x.real = v; return x; }
+Value Value::s(const std::string& v) { Value x; x.kind = String; x.text = v; return x; }
+Value Value::name(const std::string& c, const std::string& n) {
+    Value x; x.kind = ObjectName; x.className = c; x.text = n; return x;
+}
+Value Value::ints32(std::vector<int32_t> v) { Value x; x.kind = IntArray; x.ints = std::move(v); return x; }
+Value Value::doubles64(std::vector<double> v) { Value x; x.kind = DoubleArray; x.doubles = std::move(v); return x; }
+
+Record& Record::add(const std::string& childName, std::vector<Value> childValues) {
+    children.emplace_back(childName, std::move(childValues));
+    return children.back();
+}
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+template <typename T> void put(Bytes& out, T v) {
+    uint8_t raw[sizeof(T)];
+    std::memcpy(raw, &v, sizeof(T));
+    out.insert(out.end(), raw, raw + sizeof(T));
+}
+
+void putText(Bytes& out, const std::string& s) {
+    put<uint32_t>(out, static_cast<uint32_t>(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
+}
+
+void putArray(Bytes& out, char type, const void* data, size_t count, size_t elementSize, bool compress) {
+    out.push_back(static_cast<uint8_t>(type));
+    put<uint32_t>(out, static_cast<uint32_t>(count));
+    const uint8_t* raw = static_cast<const uint8_t*>(data);
+    size_t rawLength = count * elementSize;
+    if (!compress) {
+        put<uint32_t>(out, 0);
+        put<uint32_t>(out, static_cast<uint32_t>(rawLength));
+        out.insert(out.end(), raw, raw + rawLength);
+        return;
+    }
+    uLongf packedLength = compressBound(rawLength);
+    Bytes packed(packedLength);
+    if (compress2(packed.data(), &packedLength, raw, rawLength, Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw std::runtime_error("zlib compress failed");
+    put<uint32_t>(out, 1);
+    put<uint32_t>(out, static_cast<uint32_t>(packedLength));
+    out.insert(out.end(), packed.begin(), packed.begin() + packedLength);
+}
+
+void putValue(Bytes& out, const Value& v, bool compress) {
+    switch (v.kind) {
+    case Value::Int: out.push_back('I'); put<int32_t>(out, static_cast<int32_t>(v.integer)); break;
+    case Value::Long: out.push_back('L'); put<int64_t>(out, v.integer); break;
+    case Value::Double: out.push_back('D'); put<double>(out, v.real); break;
+    case Value::String: out.push_back('S'); putText(out, v.text); break;
+    case Value::ObjectName: out.push_back('S'); putText(out, v.text + std::string("\0\1", 2) + v.className); break;
+    case Value::IntArray: putArray(out, 'i', v.ints.data(), v.ints.size(), 4, compress); break;
+    case Value::DoubleArray: putArray(out, 'd', v.doubles.data(), v.doubles.size(), 8, compress); break;
+    }
+}
+
+void putNumber(Bytes& out, uint64_t v, bool wide) {
+    if (wide)
+        put<uint64_t>(out, v);
+    else
+        put<uint32_t>(out, static_cast<uint32_t>(v));
+}
+
+void putNullRecord(Bytes& out, bool wide) { out.insert(out.end(), wide ? 25 : 13, 0); }
+
+void putRecord(Bytes& out, const Record& r, BinaryForm form) {
+    const bool wide = form.version >= 7500;
+    size_t start = out.size();
+    Bytes values;
+    for (const Value& v : r.values) putValue(values, v, form.compressArrays);
+    putNumber(out, 0, wide);  // end offset, patched below
+    putNumber(out, r.values.size(), wide);
+    putNumber(out, values.size(), wide);
+    out.push_back(static_cast<uint8_t>(r.name.size()));
+    out.insert(out.end(), r.name.begin(), r.name.end());
+    out.insert(out.end(), values.begin(), values.end());
+    for (const Record& child : r.children) putRecord(out, child, form);
+    if (!r.children.empty() || r.values.empty()) putNullRecord(out, wide);
+    uint64_t end = out.size();
+    if (wide)
+        std::memcpy(&out[start], &end, 8);
+    else {
+        uint32_t end32 = static_cast<uint32_t>(end);
+        std::memcpy(&out[start], &end32, 4);
+    }
+}
+
+std::string number(double v) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof(buffer), "%.17g", v);
+    return buffer;
+}
+
+template <typename T> std::string arrayText(const std::vector<T>& values) {
+    std::string s = "*" + std::to_string(values.size()) + " {\n\t\ta: ";
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i != 0) s += (i % 16 == 0) ? ",\n" : ",";
+        s += number(static_cast<double>(values[i]));
+    }
+    return s + "\n\t}";
+}
+
+std::string valueText(const Value& v) {
+    switch (v.kind) {
+    case Value::Int:
+    case Value::Long: return std::to_string(v.integer);
+    case Value::Double: return number(v.real);
+    case Value::String: return "\"" + v.text + "\"";
+    case Value::ObjectName: return "\"" + v.className + "::" + v.text + "\"";
+    case Value::IntArray: return arrayText(v.ints);
+    case Value::DoubleArray: return arrayText(v.doubles);
+    }
+    return "";
+}
+
+void putTextRecord(std::string& out, const Record& r, int depth) {
+    std::string indent(static_cast<size_t>(depth), '\t');
+    out += indent + r.name + ": ";
+    for (size_t i = 0; i < r.values.size(); ++i) out += (i ? ", " : "") + valueText(r.values[i]);
+    if (!r.children.empty() || r.values.empty()) {
+        out += " {\n";
+        for (const Record& child : r.children) putTextRecord(out, child, depth + 1);
+        out += indent + "}";
+    }
+    out += "\n";
+}
+
+Record property3(const std::string& name, const double v[3]) {
+    return Record("P", {Value::s(name), Value::s(name), Value::s(""), Value::s("A"), Value::d(v[0]),
+                        Value::d(v[1]), Value::d(v[2])});
+}
+
+} // namespace
+
+std::vector<uint8_t> writeBinary(const std::vector<Record>& file, BinaryForm form) {
+    const char signature[] = "Kaydara FBX Binary  ";
+    Bytes out(signature, signature + sizeof(signature));  // with its zero byte
+    out.push_back(0x1A);
+    out.push_back(0x00);
+    put<uint32_t>(out, form.version);
+    for (const Record& r : file) putRecord(out, r, form);
+    putNullRecord(out, form.version >= 7500);
+    out.insert(out.end(), 16, 0xAB);  // footer; the reader needs nothing from it
+    return out;
+}
+
+std::string writeText(const std::vector<Record>& file) {
+    std::string out = "; FBX 7.4.0 project file\n; written by the reader's tests\n\n";
+    for (const Record& r : file) putTextRecord(out, r, 0);
+    return out;
+}
+
+void saveFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) throw std::runtime_error("cannot write " + path);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+void saveFile(const std::string& path, const std::string& text) {
+    saveFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+SceneRecords::SceneRecords() : nextId(1000), header("FBXHeaderExtension"), objects("Objects"), connections("Connections") {
+    header.add("FBXHeaderVersion", {Value::i(1003)});
+    header.add("FBXVersion", {Value::i(7400)});
+}
+
+int64_t SceneRecords::addNode(const std::string& name, int64_t parent, const double translation[3],
+                              const double rotation[3], const double scaling[3], const std::string& subclass,
+                              int64_t givenId) {
+    int64_t id = givenId != 0 ? givenId : nextId++;
+    Record& model = objects.add("Model", {Value::l(id), Value::name("Model", name), Value::s(subclass)});
+    model.add("Version", {Value::i(232)});
+    Record& properties = model.add("Properties70");
+    if (translation) properties.children.push_back(property3("Lcl Translation", translation));
+    if (rotation) properties.children.push_back(property3("Lcl Rotation", rotation));
+    if (scaling) properties.children.push_back(property3("Lcl Scaling", scaling));
+    connections.add("C", {Value::s("OO"), Value::l(id), Value::l(parent)});
+    return id;
+}
+
+void SceneRecords::connect(int64_t child, int64_t parent) {
+    connections.add("C", {Value::s("OO"), Value::l(child), Value::l(parent)});
+}
+
+void SceneRecords::breakLastTranslation() {
+    Record* model = nullptr;
+    for (Record& r : objects.children)
+        if (r.name == "Model") model = &r;
+    for (Record& p : model->children.back().children) p.values.resize(5);
+}
+
+Record& SceneRecords::addMesh(int64_t node, const std::vector<double>& vertices,
+                              const std::vector<int32_t>& polygonVertexIndex) {
+    int64_t id = nextId++;
+    Record& geometry = objects.add("Geometry", {Value::l(id), Value::name("Geometry", ""), Value::s("Mesh")});
+    geometry.add("Vertices", {Value::doubles64(vertices)});
+    geometry.add("PolygonVertexIndex", {Value::ints32(polygonVertexIndex)});
+    connections.add("C", {Value::s("OO"), Value::l(id), Value::l(node)});
+    return geometry;
+}
+
+void SceneRecords::addAttribute(int64_t node, const std::string& subclass) {
+    int64_t id = nextId++;
+    objects.add("NodeAttribute", {Value::l(id), Value::name("NodeAttribute", ""), Value::s(subclass)});
+    connections.add("C", {Value::s("OO"), Value::l(id), Value::l(node)});
+}
+
+int64_t SceneRecords::addMaterial(int64_t node, const std::string& name) {
+    int64_t id = nextId++;
+    Record& material = objects.add("Material", {Value::l(id), Value::name("Material", name), Value::s("")});
+    material.add("ShadingModel", {Value::s("lambert")});
+    connections.add("C", {Value::s("OO"), Value::l(id), Value::l(node)});
+    return id;
+}
+
+void SceneRecords::addTexture(int64_t material, const std::string& property, const std::string& relativeFileName) {
+    int64_t id = nextId++;
+    Record& texture = objects.add("Texture", {Value::l(id), Value::name("Texture", relativeFileName), Value::s("")});
+    texture.add("FileName", {Value::s(relativeFileName)});
+    texture.add("RelativeFilename", {Value::s(relativeFileName)});
+    connections.add("C", {Value::s("OP"), Value::l(id), Value::l(material), Value::s(property)});
+}
+
+std::vector<Record> SceneRecords::records() const { return {header, objects, connections}; }
+
+Record& addLayerElement(Record& geometry, const std::string& kind, int index, const std::string& mapping,
+                        const std::string& reference, const std::vector<double>& values,
+                        const std::vector<int32_t>& indices) {
+    const bool normals = kind == "LayerElementNormal";
+    Record& element = geometry.add(kind, {Value::i(index)});
+    element.add("Version", {Value::i(101)});
+    element.add("Name", {Value::s("")});
+    element.add("MappingInformationType", {Value::s(mapping)});
+    element.add("ReferenceInformationType", {Value::s(reference)});
+    element.add(normals ? "Normals" : "UV", {Value::doubles64(values)});
+    if (!indices.empty()) element.add(normals ? "NormalsIndex" : "UVIndex", {Value::ints32(indices)});
+    return element;
+}
+
+void addLayer(Record& geometry, int layer, const std::vector<std::pair<std::string, int>>& elements) {
+    Record& record = geometry.add("Layer", {Value::i(layer)});
+    record.add("Version", {Value::i(100)});
+    for (const auto& e : elements) {
+        Record& entry = record.add("LayerElement");
+        entry.add("Type", {Value::s(e.first)});
+        entry.add("TypedIndex", {Value::i(e.second)});
+    }
+}
+
+} // namespace fbxtest

@@ -1,0 +1,87 @@
+#pragma once
+// Writes record trees as FBX files, binary (32- or 64-bit record headers,
+// plain or zlib arrays) or text, so tests and benchmarks can make the same
+// scene in every form. Written apart from the reader, so the two check each
+// other.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fbxtest {
+
+struct Value {
+    enum Kind { Int, Long, Double, String, ObjectName, IntArray, DoubleArray };
+    Kind kind;
+    int64_t integer = 0;
+    double real = 0.0;
+    std::string text, className;
+    std::vector<int32_t> ints;
+    std::vector<double> doubles;
+
+    static Value i(int32_t v);
+    static Value l(int64_t v);
+    static Value d(double v);
+    static Value s(const std::string& v);
+    // "Class::Name" in text, "Name\0\1Class" in binary.
+    static Value name(const std::string& objectClass, const std::string& objectName);
+    static Value ints32(std::vector<int32_t> v);
+    static Value doubles64(std::vector<double> v);
+};
+
+struct Record {
+    std::string name;
+    std::vector<Value> values;
+    std::vector<Record> children;
+
+    Record() {}
+    Record(const std::string& recordName, std::vector<Value> recordValues = {})
+        : name(recordName), values(std::move(recordValues)) {}
+    // Appends a child and returns it.
+    Record& add(const std::string& childName, std::vector<Value> childValues = {});
+};
+
+struct BinaryForm {
+    uint32_t version;  // 7500 and later use 64-bit record headers
+    bool compressArrays;
+};
+
+std::vector<uint8_t> writeBinary(const std::vector<Record>& file, BinaryForm form);
+std::string writeText(const std::vector<Record>& file);
+void saveFile(const std::string& path, const std::vector<uint8_t>& bytes);
+void saveFile(const std::string& path, const std::string& text);
+
+// A scene put together from nodes, meshes, materials and textures, with the
+// header, objects and connections records that an FBX 7 file needs.
+class SceneRecords {
+public:
+    SceneRecords();
+    // A node under the given parent (0 for the root); returns its id.
+    // A given id of 0 takes the next free one.
+    int64_t addNode(const std::string& name, int64_t parent, const double translation[3] = nullptr,
+                    const double rotation[3] = nullptr, const double scaling[3] = nullptr,
+                    const std::string& subclass = "Mesh", int64_t id = 0);
+    // One more object-to-object connection.
+    void connect(int64_t child, int64_t parent);
+    // Leaves the last node's "Lcl Translation" without its numbers.
+    void breakLastTranslation();
+    // A mesh attribute of the node; returns the Geometry record to add layers to.
+    Record& addMesh(int64_t node, const std::vector<double>& vertices, const std::vector<int32_t>& polygonVertexIndex);
+    // A node attribute of another kind ("Camera", "Light", "Null", ...).
+    void addAttribute(int64_t node, const std::string& subclass);
+    int64_t addMaterial(int64_t node, const std::string& name);
+    void addTexture(int64_t material, const std::string& property, const std::string& relativeFileName);
+    std::vector<Record> records() const;
+
+private:
+    int64_t nextId;
+    Record header, objects, connections;
+};
+
+// A layer element record (`LayerElementNormal` or `LayerElementUV`) with its arrays.
+Record& addLayerElement(Record& geometry, const std::string& kind, int index, const std::string& mapping,
+                        const std::string& reference, const std::vector<double>& values,
+                        const std::vector<int32_t>& indices = {});
+// `Layer: n` naming the given elements by type and index.
+void addLayer(Record& geometry, int layer, const std::vector<std::pair<std::string, int>>& elements);
+
+} // namespace fbxtest

@@ -1,0 +1,308 @@
+// The importer and the scene it builds: node tree, attributes, transforms,
+// meshes with their layers, materials and textures, in text and binary
+// files alike, and refusal of files whose scene does not hold together.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "fbxscenebuilder.h"
+#include "fbxsdk.h"
+#include "platform/fbx/fbxtestwriter.h"
+
+using fbxtest::Record;
+using fbxtest::SceneRecords;
+using fbxtest::Value;
+
+namespace {
+
+enum Encoding { Text, Binary32, Binary64Zlib };
+
+std::vector<uint8_t> encode(const SceneRecords& scene, Encoding encoding) {
+    if (encoding == Text) {
+        std::string text = fbxtest::writeText(scene.records());
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
+    return fbxtest::writeBinary(scene.records(), encoding == Binary32 ? fbxtest::BinaryForm{7400, false}
+                                                                      : fbxtest::BinaryForm{7500, true});
+}
+
+class SdkFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager = KFbxSdkManager::Create();
+        scene = KFbxScene::Create(manager, "Scene");
+        importer = KFbxImporter::Create(manager, "Importer");
+    }
+    void TearDown() override { manager->Destroy(); }
+
+    bool import(const std::vector<uint8_t>& bytes) {
+        return importer->InitializeFromMemory(bytes.data(), bytes.size()) && importer->Import(scene);
+    }
+    KFbxNode* rootChild(int i) { return scene->GetRootNode()->GetChild(i); }
+
+    KFbxSdkManager* manager;
+    KFbxScene* scene;
+    KFbxImporter* importer;
+};
+
+// A scene that uses everything the import reads.
+SceneRecords fullScene() {
+    SceneRecords s;
+    const double t[3] = {1, 2, 3}, r[3] = {0, 0, 90}, sc[3] = {2, 2, 2};
+    int64_t body = s.addNode("Body", 0, t, r, sc);
+    Record& mesh = s.addMesh(body, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 1, -3, 0, 2, 3, -2});
+    fbxtest::addLayerElement(mesh, "LayerElementNormal", 0, "ByPolygonVertex", "Direct",
+                             {0, 0, 1, 0, 0, 2, 0, 0, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1});
+    fbxtest::addLayerElement(mesh, "LayerElementUV", 0, "ByPolygonVertex", "IndexToDirect",
+                             {0, 0, 1, 0, 1, 1}, {0, 1, 2, 0, 1, 2, 99});
+    fbxtest::addLayerElement(mesh, "LayerElementUV", 1, "ByVertice", "Direct", {0.5, 0.5});
+    fbxtest::addLayer(mesh, 0, {{"LayerElementNormal", 0}, {"LayerElementUV", 0}});
+    fbxtest::addLayer(mesh, 1, {{"LayerElementUV", 1}, {"LayerElementNormal", 7}});
+    int64_t material = s.addMaterial(body, "Paint");
+    s.addTexture(material, "DiffuseColor", "../Texturen/a.png");
+    s.addTexture(material, "NormalMap", "../Texturen/bump.png");
+    s.addMaterial(body, "Second");
+    int64_t camera = s.addNode("Eye", body, nullptr, nullptr, nullptr, "Camera");
+    s.addAttribute(camera, "Camera");
+    int64_t lamp = s.addNode("Lamp", 0, nullptr, nullptr, nullptr, "Light");
+    s.addAttribute(lamp, "Light");
+    s.addNode("Empty", 0, nullptr, nullptr, nullptr, "Null");
+    return s;
+}
+
+class EveryEncoding : public SdkFixture, public ::testing::WithParamInterface<Encoding> {};
+
+TEST_P(EveryEncoding, BuildsTheNodeTree) {
+    ASSERT_TRUE(import(encode(fullScene(), GetParam()))) << importer->GetLastErrorString();
+    KFbxNode* root = scene->GetRootNode();
+    ASSERT_EQ(root->GetChildCount(), 3);
+    EXPECT_EQ(root->GetParent(), nullptr);
+    KFbxNode* body = rootChild(0);
+    EXPECT_STREQ(body->GetName(), "Body");
+    EXPECT_EQ(body->GetParent(), root);
+    EXPECT_EQ(body->GetNodeAttribute()->GetAttributeType(), KFbxNodeAttribute::eMESH);
+    ASSERT_EQ(body->GetChildCount(), 1);
+    EXPECT_STREQ(body->GetChild(0)->GetName(), "Eye");
+    EXPECT_EQ(body->GetChild(0)->GetNodeAttribute()->GetAttributeType(), KFbxNodeAttribute::eCAMERA);
+    EXPECT_EQ(rootChild(1)->GetNodeAttribute()->GetAttributeType(), KFbxNodeAttribute::eLIGHT);
+    EXPECT_EQ(rootChild(2)->GetNodeAttribute(), nullptr);
+    EXPECT_EQ(root->GetChildCount(true), 4);
+
+    fbxDouble3 t = body->LclTranslation.Get(), r = body->LclRotation.Get(), s = body->LclScaling.Get();
+    EXPECT_EQ(t[0] + t[1] * 10 + t[2] * 100, 321.0);
+    EXPECT_EQ(r[2], 90.0);
+    EXPECT_EQ(s[1], 2.0);
+    fbxDouble3 defaultScaling = rootChild(1)->LclScaling.Get();
+    EXPECT_EQ(defaultScaling[0] * defaultScaling[1] * defaultScaling[2], 1.0);
+}
+
+TEST_P(EveryEncoding, BuildsMeshesWithTheirLayers) {
+    ASSERT_TRUE(import(encode(fullScene(), GetParam()))) << importer->GetLastErrorString();
+    KFbxMesh* mesh = rootChild(0)->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetNode(0), rootChild(0));
+    ASSERT_EQ(mesh->GetControlPointsCount(), 4);
+    EXPECT_EQ(mesh->GetControlPoints()[2], KFbxVector4(1, 1, 0, 1));
+    ASSERT_EQ(mesh->GetPolygonCount(), 2);
+    EXPECT_EQ(mesh->GetPolygonSize(0), 3);
+    EXPECT_EQ(mesh->GetPolygonSize(1), 4);
+    EXPECT_EQ(mesh->GetPolygonSize(2), -1);
+    EXPECT_EQ(mesh->GetPolygonVertexCount(), 7);
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 3), 1);  // stored as -2, the complement of 1
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 4), -1);
+    EXPECT_EQ(std::vector<int>(mesh->GetPolygonVertices(), mesh->GetPolygonVertices() + 7),
+              (std::vector<int>{0, 1, 2, 0, 2, 3, 1}));
+
+    KFbxVector4 normal;
+    ASSERT_TRUE(mesh->GetPolygonVertexNormal(1, 0, normal));
+    EXPECT_EQ(normal[0], 1.0);
+    EXPECT_FALSE(mesh->GetPolygonVertexNormal(5, 0, normal));
+
+    ASSERT_EQ(mesh->GetLayerCount(), 2);
+    KFbxLayerElementUV* uv = mesh->GetLayer(0)->GetUVs();
+    ASSERT_NE(uv, nullptr);
+    EXPECT_EQ(uv->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+    EXPECT_EQ(uv->GetReferenceMode(), KFbxLayerElement::eINDEX_TO_DIRECT);
+    EXPECT_EQ(uv->GetIndexArray().GetAt(6), 99);
+    // Reads outside either array give zero.
+    EXPECT_EQ(uv->GetDirectArray().GetAt(99), KFbxVector2(0, 0));
+    EXPECT_EQ(uv->GetIndexArray().GetAt(7), 0);
+    EXPECT_EQ(mesh->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(-1), KFbxVector4(0, 0, 0, 0));
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(static_cast<KFbxLayerElement::ELayerElementType>(15)), nullptr);
+    KFbxLayer* layer1 = mesh->GetLayer(1);
+    EXPECT_EQ(layer1->GetNormals(), nullptr);  // names an element the mesh lacks
+    ASSERT_NE(layer1->GetUVs(), nullptr);
+    EXPECT_EQ(layer1->GetUVs()->GetMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+}
+
+TEST_P(EveryEncoding, ConnectsMaterialsAndTexturesByProperty) {
+    ASSERT_TRUE(import(encode(fullScene(), GetParam()))) << importer->GetLastErrorString();
+    KFbxNode* body = rootChild(0);
+    ASSERT_EQ(body->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId), 2);
+    EXPECT_EQ(body->GetSrcObjectCount<KFbxTexture>(), 0);
+    KFbxSurfaceMaterial* paint = body->GetSrcObject<KFbxSurfaceMaterial>(0);
+    EXPECT_STREQ(paint->GetName(), "Paint");
+    EXPECT_STREQ(body->GetMaterial(1)->GetName(), "Second");
+
+    KFbxProperty diffuse = paint->FindProperty(KFbxSurfaceMaterial::sDiffuse);
+    ASSERT_TRUE(diffuse.IsValid());
+    ASSERT_EQ(diffuse.GetSrcObjectCount(KFbxTexture::ClassId), 1);
+    KFbxTexture* texture = KFbxCast<KFbxTexture>(diffuse.GetSrcObject(KFbxTexture::ClassId, 0));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->GetRelativeFileName(), "../Texturen/a.png");
+    EXPECT_EQ(paint->FindProperty("NormalMap").GetSrcObjectCount(KFbxTexture::ClassId), 1);
+    EXPECT_EQ(body->GetMaterial(1)->FindProperty("DiffuseColor").GetSrcObjectCount(KFbxTexture::ClassId), 0);
+    EXPECT_FALSE(paint->FindProperty("diffusecolor").IsValid());
+    EXPECT_TRUE(paint->FindProperty("diffusecolor", false).IsValid());
+    EXPECT_FALSE(paint->FindProperty("NoSuchProperty").IsValid());
+    EXPECT_EQ(KFbxCast<KFbxMesh>(static_cast<KFbxObject*>(paint)), nullptr);
+}
+
+std::string encodingName(const ::testing::TestParamInfo<Encoding>& info) {
+    static const char* const names[] = {"Text", "Binary32", "Binary64Zlib"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Fbx, EveryEncoding, ::testing::Values(Text, Binary32, Binary64Zlib), encodingName);
+
+TEST_F(SdkFixture, OrdersChildrenByConnectionAndNamesAttributeKinds) {
+    SceneRecords s;
+    const char* kinds[] = {"Marker", "LimbNode", "Camera", "Light", "TrimNurbsSurface", "Boundary", "Null", "Unheard"};
+    const KFbxNodeAttribute::EAttributeType codes[] = {
+        KFbxNodeAttribute::eMARKER, KFbxNodeAttribute::eSKELETON, KFbxNodeAttribute::eCAMERA,
+        KFbxNodeAttribute::eLIGHT, KFbxNodeAttribute::eTRIM_NURBS_SURFACE, KFbxNodeAttribute::eBOUNDARY,
+        KFbxNodeAttribute::eNULL, KFbxNodeAttribute::eUNIDENTIFIED};
+    for (const char* kind : kinds) s.addAttribute(s.addNode(kind, 0), kind);
+    ASSERT_TRUE(import(encode(s, Text))) << importer->GetLastErrorString();
+    ASSERT_EQ(scene->GetRootNode()->GetChildCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_STREQ(rootChild(i)->GetName(), kinds[i]);
+        EXPECT_EQ(rootChild(i)->GetNodeAttribute()->GetAttributeType(), codes[i]) << kinds[i];
+    }
+    EXPECT_EQ(codes[4], 14);
+    EXPECT_EQ(codes[5], 15);
+}
+
+// Each case breaks the scene (not the file's syntax) in one way.
+struct BrokenScene {
+    const char* label;
+    void (*apply)(SceneRecords&);
+};
+
+const BrokenScene brokenScenes[] = {
+    {"ControlPointIndexTooLarge", [](SceneRecords& s) { s.addMesh(s.addNode("M", 0), {0, 0, 0, 1, 1, 1}, {0, 1, -3}); }},
+    {"PolygonNotClosed", [](SceneRecords& s) { s.addMesh(s.addNode("M", 0), {0, 0, 0, 1, 1, 1}, {0, 1, 1}); }},
+    {"VerticesNotTriples", [](SceneRecords& s) { s.addMesh(s.addNode("M", 0), {0, 0, 0, 1}, {0, 0, -1}); }},
+    {"NormalsNotTriples", [](SceneRecords& s) {
+         Record& m = s.addMesh(s.addNode("M", 0), {0, 0, 0}, {0, 0, -1});
+         fbxtest::addLayerElement(m, "LayerElementNormal", 0, "ByPolygonVertex", "Direct", {1, 0});
+     }},
+    {"UVsNotPairs", [](SceneRecords& s) {
+         Record& m = s.addMesh(s.addNode("M", 0), {0, 0, 0}, {0, 0, -1});
+         fbxtest::addLayerElement(m, "LayerElementUV", 0, "ByPolygonVertex", "Direct", {1});
+     }},
+    {"UnknownReferenceMode", [](SceneRecords& s) {
+         Record& m = s.addMesh(s.addNode("M", 0), {0, 0, 0}, {0, 0, -1});
+         fbxtest::addLayerElement(m, "LayerElementUV", 0, "ByPolygonVertex", "Sideways", {1, 1});
+     }},
+    {"LayerIndexForged", [](SceneRecords& s) {
+         Record& m = s.addMesh(s.addNode("M", 0), {0, 0, 0}, {0, 0, -1});
+         fbxtest::addLayer(m, 2000000000, {});
+     }},
+    {"NodeWithTwoParents", [](SceneRecords& s) {
+         int64_t a = s.addNode("A", 0);
+         s.connect(s.addNode("B", 0), a);
+     }},
+    {"NodesInACycle", [](SceneRecords& s) {
+         int64_t a = s.addNode("A", 0);
+         int64_t b = s.addNode("B", a);
+         int64_t c = s.addNode("C", b);
+         s.connect(a, c);
+     }},
+    {"DuplicateId", [](SceneRecords& s) { s.addNode("Again", 0, nullptr, nullptr, nullptr, "Mesh", 1000); }},
+    {"TranslationWithoutNumbers", [](SceneRecords& s) {
+         const double t[3] = {1, 2, 3};
+         s.addNode("T", 0, t);
+         s.breakLastTranslation();
+     }},
+};
+
+class SceneDamage : public SdkFixture, public ::testing::WithParamInterface<BrokenScene> {};
+
+TEST_P(SceneDamage, IsRefusedAndLeavesTheSceneEmpty) {
+    SceneRecords s;
+    s.addNode("Fine", 0);
+    GetParam().apply(s);
+    std::vector<uint8_t> bytes = encode(s, Binary32);
+    ASSERT_TRUE(importer->InitializeFromMemory(bytes.data(), bytes.size()));
+    EXPECT_FALSE(importer->Import(scene));
+    EXPECT_STRNE(importer->GetLastErrorString(), "");
+    EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fbx, SceneDamage, ::testing::ValuesIn(brokenScenes),
+                         [](const ::testing::TestParamInfo<BrokenScene>& info) { return info.param.label; });
+
+TEST_F(SdkFixture, RefusesRingsOutsideTheTreeAndTooDeepTrees) {
+    // Two nodes each the parent of the other, attached to nothing else.
+    std::string ring = "FBXHeaderExtension: {\n FBXVersion: 7400\n}\nObjects: {\n"
+                       " Model: 1, \"Model::A\", \"Null\" {\n }\n Model: 2, \"Model::B\", \"Null\" {\n }\n}\n"
+                       "Connections: {\n C: \"OO\",1,2\n C: \"OO\",2,1\n}\n";
+    EXPECT_FALSE(import(std::vector<uint8_t>(ring.begin(), ring.end())));
+    EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
+
+    SceneRecords chain;
+    int64_t parent = 0;
+    for (int i = 0; i < FbxSceneBuilder::kMaxNodeDepth; ++i) parent = chain.addNode("N", parent);
+    EXPECT_TRUE(import(encode(chain, Binary64Zlib))) << importer->GetLastErrorString();
+    chain.addNode("OneTooDeep", parent);
+    EXPECT_FALSE(import(encode(chain, Binary64Zlib)));
+}
+
+TEST_F(SdkFixture, RefusesMissingFilesOtherFormatsAndOldVersions) {
+    EXPECT_FALSE(importer->Initialize("no/such/file.fbx", -1, nullptr));
+    EXPECT_FALSE(importer->Import(scene));
+    EXPECT_FALSE(importer->Initialize(".", -1, nullptr));  // a folder, not a file
+
+    std::string png = "\x89PNG\r\n";
+    EXPECT_FALSE(importer->InitializeFromMemory(png.data(), png.size()));
+    EXPECT_FALSE(importer->InitializeFromMemory("", 0));
+
+    std::string fbx6 = "; FBX 6.1.0 project file\nFBXHeaderExtension: {\n FBXVersion: 6100\n}\nObjects: {\n}\n";
+    ASSERT_TRUE(importer->InitializeFromMemory(fbx6.data(), fbx6.size()));
+    EXPECT_FALSE(importer->Import(scene));
+    std::vector<uint8_t> binary6 = fbxtest::writeBinary({}, {6100, false});
+    ASSERT_TRUE(importer->InitializeFromMemory(binary6.data(), binary6.size()));
+    EXPECT_FALSE(importer->Import(scene));
+}
+
+TEST_F(SdkFixture, ReadsFilesFromDiskAndReplacesTheScene) {
+    const std::string path = "fbx_tests_scene.fbx";
+    fbxtest::saveFile(path, encode(fullScene(), Binary32));
+    ASSERT_TRUE(importer->Initialize(path.c_str(), -1, manager->GetIOSettings()));
+    EXPECT_STREQ(importer->GetFileName(), path.c_str());
+    ASSERT_TRUE(importer->Import(scene, false));
+    ASSERT_TRUE(importer->Import(scene, false));
+    EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 3);
+    unlink(path.c_str());
+}
+
+TEST(KFbxSdkManager, OwnsEverythingCreatedThroughIt) {
+    KFbxSdkManager* manager = KFbxSdkManager::Create();
+    EXPECT_EQ(manager->GetIOSettings(), nullptr);
+    KFbxIOSettings* settings = KFbxIOSettings::Create(manager, IOSROOT);
+    manager->SetIOSettings(settings);
+    EXPECT_STREQ(manager->GetIOSettings()->GetName(), "IOSRoot");
+    KFbxScene* scene = KFbxScene::Create(manager, "Scene");
+    KFbxImporter* importer = KFbxImporter::Create(manager, "Importer");
+    std::vector<uint8_t> bytes = encode(fullScene(), Text);
+    ASSERT_TRUE(importer->InitializeFromMemory(bytes.data(), bytes.size()));
+    ASSERT_TRUE(importer->Import(scene));
+    EXPECT_GT(manager->GetObjectCount(), 10);
+    settings->Destroy();
+    EXPECT_EQ(manager->GetIOSettings(), nullptr);
+    EXPECT_EQ(KFbxScene::Create(nullptr, "x"), nullptr);
+    manager->Destroy();  // releases the scene and all it holds (checked under the sanitizers)
+}
+
+} // namespace
