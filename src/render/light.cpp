@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-// The marker arrays live as long as the level, which is never destroyed.
 Light::Light(glm::vec3 givenPosition, glm::vec3 second, glm::vec3 third, glm::vec4 givenColor,
              double first, double secondScalar, double elapsedTime)
     : position(givenPosition), secondVector(second), thirdVector(third), color(givenColor),
@@ -15,6 +14,15 @@ Light::Light(glm::vec3 givenPosition, glm::vec3 second, glm::vec3 third, glm::ve
     markerColors = static_cast<glm::vec4*>(std::malloc(markerCount * sizeof(glm::vec4)));
     markerIndices = static_cast<int*>(std::malloc(markerCount * sizeof(int)));
     fillMarker();
+}
+
+// The level that holds the light is never destroyed, so in the game the
+// marker arrays live until the process ends.
+Light::~Light() {
+    std::free(markerPositions);
+    std::free(markerNormals);
+    std::free(markerColors);
+    std::free(markerIndices);
 }
 
 void Light::fillMarker() {

@@ -7,6 +7,7 @@ class Light {
 public:
     Light(glm::vec3 position, glm::vec3 secondVector, glm::vec3 thirdVector, glm::vec4 color,
           double firstValue, double secondValue, double elapsed);
+    ~Light();
     Light(const Light&) = delete;
     Light& operator=(const Light&) = delete;
 

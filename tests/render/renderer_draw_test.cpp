@@ -14,6 +14,7 @@
 #include "render/windowsettings.h"
 #include "support/consolecapture.h"
 #include "support/glcontext.h"
+#include "pictures.h"
 
 namespace {
 
@@ -22,16 +23,9 @@ const int kSide = 256;
 // Four texels of distinct colours, so both the placement and the texture
 // coordinates of a draw show in its pixels.
 Image* checkerImage() {
-    const unsigned char texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
-    unsigned char* pixels = static_cast<unsigned char*>(std::malloc(sizeof(texels)));
-    std::memcpy(pixels, texels, sizeof(texels));
-    Image* image = new Image();
-    image->setWidth(2);
-    image->setHeight(2);
-    image->setFormat(GL_RGBA);
-    image->setBytesPerPixel(4);
-    image->takePixels(pixels);
-    return image;
+    static const unsigned char kTexels[4][4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+    return rgbaPicture(2, 2, [](int i, unsigned char* rgba) { std::memcpy(rgba, kTexels[i], 4); });
 }
 
 // A rectangle in the z = 0 plane from (x0, y0) to (x1, y1), two counter-
