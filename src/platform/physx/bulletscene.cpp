@@ -1,0 +1,178 @@
+#include "bulletscene.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "NxUserTriggerReport.h"
+#include "allocatorscope.h"
+#include "bulletactor.h"
+#include "bulletmaterial.h"
+#include "bulletmath.h"
+#include "bulletsdk.h"
+#include "bulletshape.h"
+#include "stepworker.h"
+
+BulletScene::BulletScene(BulletPhysicsSDK& owner, const NxSceneDesc& desc)
+    : sdk(owner), triggerReport(desc.userTriggerReport), stepLength(desc.maxTimestep), maxSteps(desc.maxIter),
+      method(desc.timeStepMethod) {
+    userData = desc.userData;
+    collisionConfiguration = new btDefaultCollisionConfiguration();
+    dispatcher = new btCollisionDispatcher(collisionConfiguration);
+    broadphase = new btDbvtBroadphase();
+    solver = new btSequentialImpulseConstraintSolver();
+    dynamicsWorld = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
+    dynamicsWorld->setGravity(toBullet(desc.gravity));
+    materials.push_back(new BulletMaterial(*this, 0));
+    if (desc.flags & NX_SF_SIMULATE_SEPARATE_THREAD) worker = new StepWorker(sdk.getAllocator());
+}
+
+BulletScene::~BulletScene() {
+    delete worker;  // lets a running step finish first
+    for (BulletActor* actor : actors) delete actor;
+    for (BulletMaterial* material : materials) delete material;
+    delete dynamicsWorld;
+    delete solver;
+    delete broadphase;
+    delete dispatcher;
+    delete collisionConfiguration;
+}
+
+NxPhysicsSDK& BulletScene::getPhysicsSDK() { return sdk; }
+
+NxActor* BulletScene::createActor(const NxActorDesc& desc) {
+    if (!desc.isValid()) return nullptr;
+    waitForStep();
+    AllocatorScope scope(&sdk.getAllocator());
+    BulletActor* actor = BulletActor::create(*this, desc);
+    if (!actor) return nullptr;
+    actors.push_back(actor);
+    nxActors.push_back(actor);
+    return actor;
+}
+
+void BulletScene::releaseActor(NxActor& nxActor) {
+    waitForStep();
+    auto found = std::find(nxActors.begin(), nxActors.end(), &nxActor);
+    if (found == nxActors.end()) return;
+    size_t index = found - nxActors.begin();
+    BulletActor* actor = actors[index];
+    for (BulletShape* shape : actor->shapeList()) triggers.forget(shape, events);
+    nxActors.erase(found);
+    actors.erase(actors.begin() + index);
+    AllocatorScope scope(&sdk.getAllocator());
+    delete actor;
+}
+
+NxMaterial* BulletScene::getMaterialFromIndex(NxMaterialIndex index) {
+    return index < materials.size() ? materials[index] : nullptr;
+}
+
+void BulletScene::materialChanged(NxMaterialIndex) {
+    for (BulletActor* actor : actors) actor->applyMaterial();
+}
+
+void BulletScene::setGravity(const NxVec3& gravity) { dynamicsWorld->setGravity(toBullet(gravity)); }
+
+void BulletScene::getGravity(NxVec3& gravity) { gravity = toNx(dynamicsWorld->getGravity()); }
+
+void BulletScene::setTiming(NxReal maxTimestep, NxU32 maxIter, NxTimeStepMethod timeStepMethod) {
+    if (maxTimestep > 0 && std::isfinite(maxTimestep)) stepLength = maxTimestep;
+    if (maxIter > 0) maxSteps = maxIter;
+    method = timeStepMethod;
+}
+
+void BulletScene::getTiming(NxReal& maxTimestep, NxU32& maxIter, NxTimeStepMethod& timeStepMethod,
+                            NxU32* numSubSteps) const {
+    maxTimestep = stepLength;
+    maxIter = maxSteps;
+    timeStepMethod = method;
+    if (numSubSteps) *numSubSteps = (NxU32)(carriedTime / stepLength);
+}
+
+NxReal BulletScene::skinWidth() const { return sdk.getParameter(NX_SKIN_WIDTH); }
+
+NxReal BulletScene::defaultSleepLinearVelocity() const {
+    return std::sqrt(sdk.getParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED));
+}
+
+NxReal BulletScene::defaultSleepAngularVelocity() const {
+    return std::sqrt(sdk.getParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED));
+}
+
+// Fixed stepping: whole steps of the carried time, at most maxSteps; the
+// part of a step left over is carried, whole steps beyond the limit are
+// dropped so that a long stall does not have to be caught up. Times that
+// miss a whole number of steps by float rounding only (3.0f / 60 is a hair
+// short of three steps of 1.0f / 60) count as that number.
+int BulletScene::planSteps(NxReal elapsedTime, NxReal& length) {
+    if (!(elapsedTime > 0) || !std::isfinite(elapsedTime)) elapsedTime = 0;
+    if (method == NX_TIMESTEP_VARIABLE) {
+        length = elapsedTime;
+        return elapsedTime > 0 ? 1 : 0;
+    }
+    length = stepLength;
+    carriedTime += elapsedTime;
+    const double kRounding = 1e-4;  // of a step
+    double wholeSteps = std::floor(carriedTime / stepLength + kRounding);
+    carriedTime = std::max(0.0, carriedTime - wholeSteps * stepLength);
+    return (int)std::min<double>(wholeSteps, maxSteps);
+}
+
+void BulletScene::simulate(NxReal elapsedTime) {
+    if (stepPending) return;
+    NxReal length = 0;
+    int steps = planSteps(elapsedTime, length);
+    stepPending = true;
+    if (worker) {
+        worker->post([this, steps, length] { runSteps(steps, length); });
+    } else {
+        AllocatorScope scope(&sdk.getAllocator());
+        runSteps(steps, length);
+    }
+}
+
+void BulletScene::runSteps(int steps, NxReal length) {
+    for (BulletActor* actor : actors) actor->beginMove(steps);
+    for (int step = 1; step <= steps; ++step) {
+        for (BulletActor* actor : actors) {
+            actor->applyMoveStep(step, steps);
+            if (step == 1) actor->applyPendingForces();
+        }
+        dynamicsWorld->stepSimulation(length, 0, length);
+        triggers.update(actors, *dynamicsWorld, events);
+    }
+}
+
+void BulletScene::waitForStep() {
+    if (worker) worker->waitFinished();
+}
+
+bool BulletScene::checkResults(NxSimulationStatus, bool block) {
+    if (!stepPending || !worker || worker->finished()) return true;
+    if (!block) return false;
+    worker->waitFinished();
+    return true;
+}
+
+bool BulletScene::fetchResults(NxSimulationStatus status, bool block, NxU32* errorState) {
+    if (errorState) *errorState = 0;
+    if (!checkResults(status, block)) return false;
+    if (!stepPending) return true;
+    stepPending = false;
+    deliverTriggerEvents();
+    return true;
+}
+
+// Delivers from a list of its own, so that nothing the report does can
+// change the list being walked; the storage is kept for the next step.
+void BulletScene::deliverTriggerEvents() {
+    SdkVector<TriggerEvent> delivered;
+    delivered.swap(events);
+    if (triggerReport)
+        for (const TriggerEvent& event : delivered)
+            triggerReport->onTrigger(event.trigger->nxShape(), event.other->nxShape(), event.status);
+    delivered.clear();
+    if (events.empty()) events.swap(delivered);
+}

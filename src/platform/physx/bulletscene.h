@@ -1,0 +1,81 @@
+#pragma once
+// A scene over one Bullet dynamics world. simulate() plans the fixed steps
+// of the elapsed time and runs them on the scene's worker thread (or at
+// once without NX_SF_SIMULATE_SEPARATE_THREAD); fetchResults() hands the
+// steps' trigger events to the trigger report on the calling thread.
+#include "NxScene.h"
+#include "NxSceneDesc.h"
+#include "sdkallocator.h"
+#include "triggertracker.h"
+
+class BulletActor;
+class BulletMaterial;
+class BulletPhysicsSDK;
+class StepWorker;
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+
+class BulletScene : public NxScene {
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    BulletScene(BulletPhysicsSDK& sdk, const NxSceneDesc& desc);
+    ~BulletScene() override;
+
+    NxPhysicsSDK& getPhysicsSDK() override;
+    NxActor* createActor(const NxActorDesc& desc) override;
+    void releaseActor(NxActor& actor) override;
+    NxU32 getNbActors() const override { return (NxU32)nxActors.size(); }
+    NxActor** getActors() override { return nxActors.data(); }
+    NxMaterial* getMaterialFromIndex(NxMaterialIndex index) override;
+    NxU32 getNbMaterials() const override { return (NxU32)materials.size(); }
+    void setUserTriggerReport(NxUserTriggerReport* callback) override { triggerReport = callback; }
+    NxUserTriggerReport* getUserTriggerReport() const override { return triggerReport; }
+    void setGravity(const NxVec3& gravity) override;
+    void getGravity(NxVec3& gravity) override;
+    void setTiming(NxReal maxTimestep, NxU32 maxIter, NxTimeStepMethod method) override;
+    void getTiming(NxReal& maxTimestep, NxU32& maxIter, NxTimeStepMethod& method,
+                   NxU32* numSubSteps) const override;
+    void simulate(NxReal elapsedTime) override;
+    void flushStream() override {}
+    bool checkResults(NxSimulationStatus status, bool block) override;
+    bool fetchResults(NxSimulationStatus status, bool block, NxU32* errorState) override;
+
+    // For actors, shapes and materials.
+    btDiscreteDynamicsWorld& world() { return *dynamicsWorld; }
+    NxReal fixedStepLength() const { return stepLength; }
+    NxReal skinWidth() const;
+    NxReal defaultSleepLinearVelocity() const;
+    NxReal defaultSleepAngularVelocity() const;
+    void materialChanged(NxMaterialIndex index);
+
+private:
+    int planSteps(NxReal elapsedTime, NxReal& length);
+    void runSteps(int steps, NxReal length);
+    void waitForStep();
+    void deliverTriggerEvents();
+
+    BulletPhysicsSDK& sdk;
+    btDefaultCollisionConfiguration* collisionConfiguration;
+    btCollisionDispatcher* dispatcher;
+    btBroadphaseInterface* broadphase;
+    btSequentialImpulseConstraintSolver* solver;
+    btDiscreteDynamicsWorld* dynamicsWorld;
+    StepWorker* worker = nullptr;  // null: steps run inside simulate
+
+    SdkVector<BulletActor*> actors;
+    SdkVector<NxActor*> nxActors;
+    SdkVector<BulletMaterial*> materials;
+    NxUserTriggerReport* triggerReport;
+    TriggerTracker triggers;
+    SdkVector<TriggerEvent> events;
+
+    NxReal stepLength;
+    NxU32 maxSteps;
+    NxTimeStepMethod method;
+    double carriedTime = 0;  // elapsed time not yet stepped
+    bool stepPending = false;
+};

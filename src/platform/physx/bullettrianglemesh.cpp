@@ -1,0 +1,37 @@
+#include "bullettrianglemesh.h"
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+BulletTriangleMesh* BulletTriangleMesh::read(const NxStream& stream) {
+    BulletTriangleMesh* triangleMesh = new BulletTriangleMesh;
+    if (!triangleMesh->mesh.read(CookedMesh::kTriangleMeshKind, stream)) {
+        delete triangleMesh;
+        return nullptr;
+    }
+    triangleMesh->buildShape();
+    return triangleMesh;
+}
+
+BulletTriangleMesh::~BulletTriangleMesh() {
+    delete shape;
+    delete vertexArray;
+}
+
+void BulletTriangleMesh::buildShape() {
+    vertexArray = new btTriangleIndexVertexArray(
+        (int)mesh.triangleCount(), (int*)mesh.triangles.data(), 3 * sizeof(NxU32),
+        (int)mesh.pointCount(), mesh.points.data(), 3 * sizeof(NxReal));
+    shape = new btBvhTriangleMeshShape(vertexArray, true);
+}
+
+bool BulletTriangleMesh::saveToDesc(NxTriangleMeshDesc& desc) const {
+    desc.numVertices = mesh.pointCount();
+    desc.numTriangles = mesh.triangleCount();
+    desc.pointStrideBytes = 3 * sizeof(NxReal);
+    desc.triangleStrideBytes = 3 * sizeof(NxU32);
+    desc.points = mesh.points.data();
+    desc.triangles = mesh.triangles.data();
+    desc.flags = 0;
+    return true;
+}

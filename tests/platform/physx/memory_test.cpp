@@ -1,0 +1,116 @@
+// The SDK takes its memory from the allocator it was given and gives all of
+// it back when released.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "physxtestkit.h"
+
+namespace {
+
+class CountingAllocator : public NxUserAllocator {
+public:
+    void* mallocDEBUG(NxU32 size, const char*, int, const char*, NxMemoryType) override { return take(size); }
+    void* mallocDEBUG(NxU32 size, const char*, int) override { return take(size); }
+    void* malloc(NxU32 size, NxMemoryType) override { return take(size); }
+    void* malloc(NxU32 size) override { return take(size); }
+    void* realloc(void* memory, NxU32 size) override { return std::realloc(memory, size); }
+    void free(void* memory) override {
+        if (memory) --live;
+        std::free(memory);
+    }
+
+    std::atomic<int> live{0};
+    std::atomic<int> total{0};
+
+private:
+    void* take(NxU32 size) {
+        ++live;
+        ++total;
+        return std::malloc(size);
+    }
+};
+
+} // namespace
+
+TEST(SdkMemory, EverythingTheSdkTakesComesFromItsAllocatorAndGoesBack) {
+    CountingAllocator allocator;
+    {
+        physxtest::TestScene world(&allocator);
+        EXPECT_EQ(NxGetPhysicsSDKAllocator(), &allocator);
+        world.addFloor(10.0f);
+        NxActor* ball = world.addBall(NxVec3(0, 3, 0));
+        world.addTriggerBox(NxVec3(0, 1, 0), NxVec3(2, 2, 2), "cube0");
+        world.addBox(NxVec3(4, 3, 0), NxVec3(1, 1, 1), 1.0f);
+        world.frames(30);
+        world.scene->releaseActor(*ball);
+        world.frames(2);
+        EXPECT_GT(allocator.total.load(), 10);
+        EXPECT_GT(allocator.live.load(), 0);
+    }
+    EXPECT_EQ(allocator.live.load(), 0);
+    EXPECT_NE(NxGetPhysicsSDKAllocator(), &allocator);
+}
+
+TEST(SdkMemory, EachSdkKeepsItsOwnAllocator) {
+    CountingAllocator first, second;
+    NxPhysicsSDK* a = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, &first);
+    NxPhysicsSDK* b = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, &second);
+    EXPECT_EQ(NxGetPhysicsSDKAllocator(), &second);
+    NxSceneDesc desc;
+    a->createScene(desc);
+    b->createScene(desc);
+    b->release();
+    EXPECT_EQ(NxGetPhysicsSDKAllocator(), &first);
+    EXPECT_EQ(second.live.load(), 0);
+    a->release();
+    EXPECT_EQ(first.live.load(), 0);
+}
+
+TEST(SdkMemory, CreationRefusesOtherVersionsAndInvalidDescriptors) {
+    NxSDKCreateError error = NXCE_NO_ERROR;
+    EXPECT_EQ(NxCreatePhysicsSDK(0x02070000, nullptr, nullptr, NxPhysicsSDKDesc(), &error), nullptr);
+    EXPECT_EQ(error, NXCE_WRONG_VERSION);
+    NxPhysicsSDKDesc bad;
+    bad.hwPageSize = 1;
+    EXPECT_EQ(NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, nullptr, bad, &error), nullptr);
+    EXPECT_EQ(error, NXCE_DESCRIPTOR_INVALID);
+    NxPhysicsSDK* sdk = NxCreatePhysicsSDK(0x02080300, nullptr, nullptr, NxPhysicsSDKDesc(), &error);
+    ASSERT_NE(sdk, nullptr);
+    EXPECT_EQ(error, NXCE_NO_ERROR);
+    EXPECT_TRUE(sdk->setParameter(NX_SKIN_WIDTH, 0.01f));
+    EXPECT_FLOAT_EQ(sdk->getParameter(NX_SKIN_WIDTH), 0.01f);
+    NxSceneDesc invalid;
+    invalid.maxIter = 0;
+    EXPECT_EQ(sdk->createScene(invalid), nullptr);
+    sdk->release();
+}
+
+TEST(SceneActors, ActorsKeepNamesUserDataAndOrder) {
+    physxtest::TestScene world;
+    int marker = 0, shapeMarker = 0;
+    NxActor* first = world.addBall(NxVec3(0, 5, 0));
+    NxActor* second = world.addTriggerBox(NxVec3(0, 0, 0), NxVec3(1, 1, 1), "cube7");
+    first->userData = &marker;
+    second->getShapes()[0]->userData = &shapeMarker;
+    world.frames(2);
+    ASSERT_EQ(world.scene->getNbActors(), 2u);
+    EXPECT_EQ(world.scene->getActors()[0], first);
+    EXPECT_EQ(world.scene->getActors()[1], second);
+    EXPECT_STREQ(second->getName(), "cube7");
+    EXPECT_EQ(first->userData, &marker);
+    EXPECT_EQ(second->getShapes()[0]->userData, &shapeMarker);
+    EXPECT_EQ(&second->getShapes()[0]->getActor(), second);
+    EXPECT_NE(second->getShapes()[0]->isBox(), nullptr);
+    EXPECT_EQ(second->getShapes()[0]->isSphere(), nullptr);
+    EXPECT_TRUE(second->getShapes()[0]->getFlag(NX_TRIGGER_ENABLE));
+
+    NxActorDesc invalid;
+    EXPECT_EQ(world.scene->createActor(invalid), nullptr);
+    world.scene->releaseActor(*first);
+    ASSERT_EQ(world.scene->getNbActors(), 1u);
+    EXPECT_EQ(world.scene->getActors()[0], second);
+    EXPECT_NE(world.scene->getMaterialFromIndex(0), nullptr);
+    EXPECT_EQ(world.scene->getMaterialFromIndex(1), nullptr);
+}

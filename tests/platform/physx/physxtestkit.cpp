@@ -1,0 +1,114 @@
+#include "physxtestkit.h"
+
+#include <cstring>
+
+namespace physxtest {
+
+void ByteStream::readBuffer(void* buffer, NxU32 size) const {
+    size_t available = bytes.size() - cursor;
+    size_t n = size < available ? size : available;
+    if (n) std::memcpy(buffer, bytes.data() + cursor, n);
+    if (n < size) std::memset(static_cast<uint8_t*>(buffer) + n, 0, size - n);
+    cursor += n;
+}
+
+NxStream& ByteStream::storeBuffer(const void* buffer, NxU32 size) {
+    const uint8_t* p = static_cast<const uint8_t*>(buffer);
+    bytes.insert(bytes.end(), p, p + size);
+    return *this;
+}
+
+FloorMesh::FloorMesh(float half, float y)
+    : points{-half, y, -half, half, y, -half, half, y, half, -half, y, half}, triangles{0, 2, 1, 0, 3, 2} {}
+
+NxTriangleMeshDesc FloorMesh::desc() const {
+    NxTriangleMeshDesc d;
+    d.numVertices = 4;
+    d.numTriangles = 2;
+    d.pointStrideBytes = 3 * sizeof(float);
+    d.triangleStrideBytes = 3 * sizeof(NxU32);
+    d.points = points.data();
+    d.triangles = triangles.data();
+    return d;
+}
+
+std::vector<uint8_t> cookFloor(float half, float y) {
+    FloorMesh floor(half, y);
+    ByteStream out;
+    NxCookTriangleMesh(floor.desc(), out);
+    return out.bytes;
+}
+
+TestScene::TestScene(NxUserAllocator* allocator, NxU32 sceneFlags) {
+    sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, allocator);
+    NxSceneDesc desc;
+    desc.gravity.set(0.0f, -9.8f, 0.0f);
+    if (sceneFlags != 0xFFFFFFFFu) desc.flags = sceneFlags;
+    scene = sdk->createScene(desc);
+    NxMaterial* material = scene->getMaterialFromIndex(0);
+    material->setRestitution(0.5f);
+    material->setStaticFriction(0.5f);
+    material->setDynamicFriction(0.5f);
+}
+
+TestScene::~TestScene() { sdk->release(); }
+
+NxActor* TestScene::addFloor(float half, float y) {
+    ByteStream cooked(cookFloor(half, y));
+    NxTriangleMeshShapeDesc shape;
+    shape.meshData = sdk->createTriangleMesh(cooked);
+    NxActorDesc actor;
+    actor.shapes.pushBack(&shape);
+    actor.name = "Level";
+    return scene->createActor(actor);
+}
+
+NxActor* TestScene::addBall(const NxVec3& position, float radius, float density) {
+    NxSphereShapeDesc shape;
+    shape.radius = radius;
+    NxBodyDesc body;
+    NxActorDesc actor;
+    actor.shapes.pushBack(&shape);
+    actor.body = &body;
+    actor.density = density;
+    actor.globalPose.t = position;
+    actor.name = "Kugel";
+    return scene->createActor(actor);
+}
+
+NxActor* TestScene::addBox(const NxVec3& position, const NxVec3& halfExtents, float density, bool kinematic) {
+    NxBoxShapeDesc shape;
+    shape.dimensions = halfExtents;
+    NxBodyDesc body;
+    if (kinematic) body.flags |= NX_BF_KINEMATIC;
+    NxActorDesc actor;
+    actor.shapes.pushBack(&shape);
+    actor.body = &body;
+    actor.density = density;
+    actor.globalPose.t = position;
+    actor.name = kinematic ? "door0" : "crate0";
+    return scene->createActor(actor);
+}
+
+NxActor* TestScene::addTriggerBox(const NxVec3& centre, const NxVec3& halfExtents, const char* name) {
+    NxBoxShapeDesc shape;
+    shape.dimensions = halfExtents;
+    shape.shapeFlags |= NX_TRIGGER_ENABLE;
+    NxActorDesc actor;
+    actor.shapes.pushBack(&shape);
+    actor.globalPose.t = centre;
+    actor.name = name;
+    return scene->createActor(actor);
+}
+
+void TestScene::frame(float dt) {
+    scene->simulate(dt);
+    scene->flushStream();
+    scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+}
+
+void TestScene::frames(int count, float dt) {
+    for (int i = 0; i < count; ++i) frame(dt);
+}
+
+} // namespace physxtest

@@ -1,0 +1,75 @@
+#pragma once
+// Shared pieces of the rigid-body layer tests: a byte stream over a vector,
+// a cooked floor, and a scene with the game's settings that steps on demand.
+#include <cstdint>
+#include <vector>
+
+#include "NxPhysics.h"
+
+namespace physxtest {
+
+// An NxStream over a growing byte vector. Reads stop at the end of the
+// bytes and give zeros beyond them.
+class ByteStream : public NxStream {
+public:
+    ByteStream() = default;
+    explicit ByteStream(std::vector<uint8_t> data) : bytes(std::move(data)) {}
+
+    NxU8 readByte() const override { return read<NxU8>(); }
+    NxU16 readWord() const override { return read<NxU16>(); }
+    NxU32 readDword() const override { return read<NxU32>(); }
+    NxF32 readFloat() const override { return read<NxF32>(); }
+    NxF64 readDouble() const override { return read<NxF64>(); }
+    void readBuffer(void* buffer, NxU32 size) const override;
+
+    NxStream& storeByte(NxU8 v) override { return storeBuffer(&v, sizeof(v)); }
+    NxStream& storeWord(NxU16 v) override { return storeBuffer(&v, sizeof(v)); }
+    NxStream& storeDword(NxU32 v) override { return storeBuffer(&v, sizeof(v)); }
+    NxStream& storeFloat(NxF32 v) override { return storeBuffer(&v, sizeof(v)); }
+    NxStream& storeDouble(NxF64 v) override { return storeBuffer(&v, sizeof(v)); }
+    NxStream& storeBuffer(const void* buffer, NxU32 size) override;
+
+    std::vector<uint8_t> bytes;
+    mutable size_t cursor = 0;
+
+private:
+    template <class T>
+    T read() const {
+        T v;
+        readBuffer(&v, sizeof(v));
+        return v;
+    }
+};
+
+// A square floor of two triangles at height y, from -half to +half in x and z,
+// its face pointing up.
+struct FloorMesh {
+    explicit FloorMesh(float half, float y = 0.0f);
+    NxTriangleMeshDesc desc() const;
+    std::vector<float> points;  // x, y, z per point
+    std::vector<NxU32> triangles;
+};
+
+std::vector<uint8_t> cookFloor(float half, float y = 0.0f);
+
+// An SDK and a scene set up as the game does: gravity (0, -9.8, 0), default
+// material 0.5 / 0.5 / 0.5, fixed steps on the worker thread.
+class TestScene {
+public:
+    explicit TestScene(NxUserAllocator* allocator = nullptr, NxU32 sceneFlags = 0xFFFFFFFFu);
+    ~TestScene();
+
+    NxActor* addFloor(float half, float y = 0.0f);
+    NxActor* addBall(const NxVec3& position, float radius = 1.0f, float density = 4.0f);
+    NxActor* addBox(const NxVec3& position, const NxVec3& halfExtents, float density, bool kinematic = false);
+    NxActor* addTriggerBox(const NxVec3& centre, const NxVec3& halfExtents, const char* name);
+
+    // One frame of dt seconds: simulate, then fetch until the results are in.
+    void frame(float dt = 1.0f / 60.0f);
+    void frames(int count, float dt = 1.0f / 60.0f);
+
+    NxPhysicsSDK* sdk = nullptr;
+    NxScene* scene = nullptr;
+};
+
+} // namespace physxtest

@@ -1,0 +1,180 @@
+// The scene's stepping: fixed steps with the remainder carried, the worker
+// thread between simulate and fetchResults, and the worker left idle.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <dirent.h>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "physxtestkit.h"
+
+using physxtest::TestScene;
+
+namespace {
+
+// Steps taken, read from a body gliding at one unit per second without
+// gravity: x advances by one step length per step.
+int stepsTaken(const std::vector<float>& frames, NxU32 flags = 0xFFFFFFFFu) {
+    TestScene world(nullptr, flags);
+    world.scene->setGravity(NxVec3(0, 0, 0));
+    NxActor* ball = world.addBall(NxVec3(0, 0, 0));
+    ball->setLinearVelocity(NxVec3(60.0f, 0, 0));
+    for (float dt : frames) world.frame(dt);
+    return (int)std::lround(ball->getGlobalPosition().x);
+}
+
+} // namespace
+
+TEST(Stepping, FixedStepsOfASixtiethAtMostEightPerCallRemainderCarried) {
+    const float step = 1.0f / 60.0f;
+    struct Case {
+        const char* what;
+        std::vector<float> frames;
+        int steps;
+    };
+    const Case cases[] = {
+        {"one frame of a step", {step}, 1},
+        {"half a second", {0.5f}, 8},
+        {"half a second, then a step", {0.5f, step}, 9},
+        {"half steps carried", {step / 2, step / 2, step / 2}, 1},
+        {"two and a half steps twice", {2.5f * step, 2.5f * step}, 5},
+        {"nothing", {0.0f, -1.0f}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(stepsTaken(c.frames), c.steps) << c.what;
+    EXPECT_EQ(stepsTaken({0.5f}, 0), 8) << "stepping inside simulate";
+}
+
+TEST(Stepping, VariableTimingTakesOneStepOfTheElapsedTime) {
+    TestScene world;
+    world.scene->setTiming(1.0f / 60.0f, 8, NX_TIMESTEP_VARIABLE);
+    world.scene->setGravity(NxVec3(0, 0, 0));
+    NxActor* ball = world.addBall(NxVec3(0, 0, 0));
+    ball->setLinearVelocity(NxVec3(1, 0, 0));
+    world.frame(0.5f);
+    EXPECT_NEAR(ball->getGlobalPosition().x, 0.5f, 1e-5f);
+}
+
+namespace {
+
+// Heap allocator whose blocks can be held back: while the gate is shut, a
+// thread that asks for memory waits, so a step that needs memory stays
+// running until the test opens the gate.
+class GatedAllocator : public NxUserAllocator {
+public:
+    void* mallocDEBUG(NxU32 size, const char*, int, const char*, NxMemoryType) override { return take(size); }
+    void* mallocDEBUG(NxU32 size, const char*, int) override { return take(size); }
+    void* malloc(NxU32 size, NxMemoryType) override { return take(size); }
+    void* malloc(NxU32 size) override { return take(size); }
+    void* realloc(void* memory, NxU32 size) override { return std::realloc(memory, size); }
+    void free(void* memory) override { std::free(memory); }
+
+    void shut() {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = false;
+    }
+    void openGate() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        changed.notify_all();
+    }
+    void waitForWaiter() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return waiting > 0; });
+    }
+    std::thread::id lastThread;
+
+private:
+    void* take(NxU32 size) {
+        std::unique_lock<std::mutex> lock(mutex);
+        lastThread = std::this_thread::get_id();
+        ++waiting;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+        --waiting;
+        return std::malloc(size);
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = true;
+    int waiting = 0;
+};
+
+} // namespace
+
+TEST(Stepping, FetchReturnsFalseWhileTheWorkerRunsTheStep) {
+    GatedAllocator allocator;
+    TestScene world(&allocator);
+    // A ball inside a trigger: the first step records the overlap, which
+    // takes memory on the worker thread.
+    world.addBall(NxVec3(0, 0, 0));
+    world.addTriggerBox(NxVec3(0, 0, 0), NxVec3(3, 3, 3), "cube0");
+
+    allocator.shut();
+    world.scene->simulate(1.0f / 60.0f);
+    allocator.waitForWaiter();
+    EXPECT_NE(allocator.lastThread, std::this_thread::get_id());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(world.scene->fetchResults(NX_RIGID_BODY_FINISHED, false));
+        EXPECT_FALSE(world.scene->checkResults(NX_RIGID_BODY_FINISHED, false));
+    }
+    world.scene->simulate(1.0f / 60.0f);  // ignored: a step is running
+    allocator.openGate();
+    while (!world.scene->fetchResults(NX_RIGID_BODY_FINISHED, false)) std::this_thread::yield();
+    EXPECT_TRUE(world.scene->fetchResults(NX_RIGID_BODY_FINISHED, false)) << "nothing left to fetch";
+}
+
+namespace {
+
+// State letters of this process's threads other than the calling one.
+std::vector<char> otherThreadStates() {
+    std::vector<char> states;
+    std::ostringstream self;
+    self << syscall(SYS_gettid);
+    DIR* dir = opendir("/proc/self/task");
+    while (dirent* entry = readdir(dir)) {
+        std::string tid = entry->d_name;
+        if (tid == "." || tid == ".." || tid == self.str()) continue;
+        std::ifstream stat("/proc/self/task/" + tid + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size()) states.push_back(line[close + 2]);
+    }
+    closedir(dir);
+    return states;
+}
+
+bool allOtherThreadsBlocked() {
+    for (char state : otherThreadStates())
+        if (state == 'R') return false;
+    return true;
+}
+
+} // namespace
+
+TEST(Stepping, AnAbandonedSceneLeavesItsWorkerBlocked) {
+    TestScene world;
+    world.addFloor(10.0f);
+    world.addBall(NxVec3(0, 3, 0));
+    world.scene->simulate(1.0f / 60.0f);  // never fetched, as the game's last frame
+    world.scene->checkResults(NX_RIGID_BODY_FINISHED, true);
+    ASSERT_GE(otherThreadStates().size(), 1u);
+    // A worker that spins would show as running whenever it is looked at.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    bool blocked = false;
+    while (!blocked && std::chrono::steady_clock::now() < deadline) {
+        blocked = allOtherThreadsBlocked();
+        if (!blocked) std::this_thread::yield();
+    }
+    EXPECT_TRUE(blocked);
+}
