@@ -1,0 +1,26 @@
+#pragma once
+
+#include "rgbaimage.h"
+
+namespace assetgen {
+
+// The procedural surface textures. Every picture is stored upright (row 0 is
+// its top), has power-of-two sides and is fully opaque; the tiling ones
+// (stone, grass, the sky's clouds across its width) repeat without a seam.
+class TexturePainter {
+public:
+    static RgbaImage ball();       // red and cream checker, so rolling shows
+    static RgbaImage crate();      // planks in a frame with a diagonal brace
+    static RgbaImage bigCrate();   // darker, more planks, crossed braces
+    static RgbaImage gate();       // riveted steel panels of the rising door
+    static RgbaImage platform();   // tread plate with a hazard-striped rim
+    static RgbaImage gem();        // emerald facets
+    static RgbaImage enemy();      // red hull, angry eyes, hazard band below
+    static RgbaImage orb();        // glowing blue swirl
+    static RgbaImage mace();       // dark scratched iron
+    static RgbaImage sky();        // zenith at the top, horizon, haze at the bottom
+    static RgbaImage stone();      // flagstones, tiling
+    static RgbaImage grass();      // grass, tiling
+};
+
+} // namespace assetgen
