@@ -1,0 +1,20 @@
+#pragma once
+// Loads picture files through DevIL into Image records, always as RGBA with
+// one unsigned byte per channel.
+
+class Image;
+
+class ImageLoader {
+public:
+    unsigned int imageName; // DevIL's name of the picture being loaded
+
+    ImageLoader();
+
+    // Returns a new record that the caller owns. A file that cannot be read
+    // or decoded is reported on the console and yields a single opaque white
+    // pixel, so the caller can still make a texture from it.
+    Image* loadImage(const char* path);
+
+private:
+    bool copyBoundImage(Image* picture);
+};
