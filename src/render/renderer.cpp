@@ -403,8 +403,9 @@ void Renderer::drawWithTextureUpload(Model* model) {
 }
 
 void Renderer::drawScreenTriangle() {
-    static const GLfloat kTriangle[12] = {-5.5f, -0.333333f, 0.0f,      5.5f, -0.333333f, 0.0f,
-                                          0.0f,  0.666666f,  5.0f,      1.0f, 0.0f,       0.0f};
+    // Read as three vertices of four floats each.
+    static const GLfloat kTriangle[12] = {-5.5f, -0.333333f, 0.0f, 5.5f,  -0.333333f, 0.0f,
+                                          0.0f,  0.666666f,  5.0f, 1.0f, 0.0f,       0.0f};
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glUseProgram(program);
