@@ -73,6 +73,8 @@ public:
     btRigidBody* rigidBody() const { return body; }
     // The solid shape a collision reports by its child index (-1: no compound).
     BulletShape* solidShape(int childIndex) const;
+    // The one solid shape when the body uses it as it is (no compound).
+    BulletShape* directShape() const { return (!compound && solidShapes.size() == 1) ? solidShapes[0] : nullptr; }
     bool hasTriggerShape() const;
     void shapesChanged();
     void applyMaterial();

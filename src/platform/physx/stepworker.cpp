@@ -1,6 +1,34 @@
 #include "stepworker.h"
 
+#include <chrono>
+
 #include "allocatorscope.h"
+
+namespace {
+
+const std::chrono::microseconds kWorkerWatch(200);
+const std::chrono::microseconds kFetchWatch(1000);
+
+void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Polls the condition for at most the given time; true once it holds.
+template <class Condition>
+bool watchFor(Condition holds, std::chrono::microseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        for (int i = 0; i < 32; ++i) {
+            if (holds()) return true;
+            cpuRelax();
+        }
+    } while (std::chrono::steady_clock::now() < end);
+    return holds();
+}
+
+} // namespace
 
 StepWorker::StepWorker(NxUserAllocator& sdkAllocator) : allocator(sdkAllocator) {}
 
@@ -19,30 +47,40 @@ void StepWorker::post(std::function<void()> job) {
         std::lock_guard<std::mutex> lock(mutex);
         pending = std::move(job);
         busy.store(true, std::memory_order_release);
+        hasJob.store(true, std::memory_order_release);
     }
     if (!thread.joinable()) thread = std::thread(&StepWorker::run, this);
     wake.notify_one();
 }
 
 void StepWorker::waitFinished() {
+    if (watchFor([this] { return finished(); }, kFetchWatch)) return;
     std::unique_lock<std::mutex> lock(mutex);
-    done.wait(lock, [this] { return !busy.load(std::memory_order_acquire); });
+    done.wait(lock, [this] { return finished(); });
+}
+
+// False when the worker is to end.
+bool StepWorker::takeJob(std::function<void()>& job) {
+    watchFor([this] { return hasJob.load(std::memory_order_acquire); }, kWorkerWatch);
+    std::unique_lock<std::mutex> lock(mutex);
+    wake.wait(lock, [this] { return quit || pending; });
+    if (!pending) return false;
+    job = std::move(pending);
+    pending = nullptr;
+    hasJob.store(false, std::memory_order_relaxed);
+    return true;
 }
 
 void StepWorker::run() {
     AllocatorScope scope(&allocator);
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-        wake.wait(lock, [this] { return quit || pending; });
-        if (pending) {
-            std::function<void()> job = std::move(pending);
-            pending = nullptr;
-            lock.unlock();
-            job();
-            lock.lock();
+    std::function<void()> job;
+    while (takeJob(job)) {
+        job();
+        job = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
             busy.store(false, std::memory_order_release);
-            done.notify_all();
         }
-        if (quit) return;
+        done.notify_all();
     }
 }

@@ -9,6 +9,7 @@
 
 #include "bulletactor.h"
 #include "bulletshape.h"
+#include "overlaptest.h"
 
 namespace {
 
@@ -31,69 +32,82 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     SdkVector<BulletShape*> found;
 };
 
-bool aabbsOverlap(btCollisionObject* a, btCollisionObject* b) {
-    btVector3 minA, maxA, minB, maxB;
-    a->getCollisionShape()->getAabb(a->getWorldTransform(), minA, maxA);
-    b->getCollisionShape()->getAabb(b->getWorldTransform(), minB, maxB);
-    return TestAabbAgainstAabb2(minA, maxA, minB, maxB);
-}
-
 } // namespace
+
+// The boxes the broadphase already holds for this step; a sleeping body's
+// box stays where it rests.
+void TriggerTracker::gatherCandidates(const SdkVector<BulletActor*>& actors) {
+    candidates.clear();
+    for (BulletActor* actor : actors) {
+        btRigidBody* body = actor->rigidBody();
+        if (actor->getKind() != BulletActor::Dynamic || !body || !body->getBroadphaseHandle()) continue;
+        const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+        candidates.push_back({actor, proxy->m_aabbMin, proxy->m_aabbMax});
+    }
+}
 
 void TriggerTracker::update(const SdkVector<BulletActor*>& actors, btCollisionWorld& world,
                             SdkVector<TriggerEvent>& events) {
-    bodies.clear();
-    for (BulletActor* actor : actors)
-        if (actor->getKind() == BulletActor::Dynamic && actor->rigidBody()) bodies.push_back(actor);
+    gatherCandidates(actors);
     current.clear();
     for (BulletActor* actor : actors) {
         if (!actor->hasTriggerShape()) continue;
         for (BulletShape* shape : actor->shapeList()) {
             if (!shape->isTrigger()) continue;
-            scanTrigger(shape, bodies, world, events);
+            scanTrigger(shape, world, events);
             queueLeaves(shape, events);
         }
     }
     // Overlaps of shapes that stopped being triggers end too.
-    for (const Overlap& overlap : previous)
+    for (const Pair& overlap : previous)
         if (!overlap.trigger->isTrigger()) events.push_back({overlap.trigger, overlap.other, NX_TRIGGER_ON_LEAVE});
     previous.swap(current);
 }
 
-void TriggerTracker::scanTrigger(BulletShape* trigger, const SdkVector<BulletActor*>& candidates,
-                                 btCollisionWorld& world, SdkVector<TriggerEvent>& events) {
+void TriggerTracker::scanTrigger(BulletShape* trigger, btCollisionWorld& world, SdkVector<TriggerEvent>& events) {
     btCollisionObject* triggerObject = trigger->placedTriggerObject();
-    for (BulletActor* actor : candidates) {
+    const btCollisionShape* triggerShape = triggerObject->getCollisionShape();
+    const btTransform& triggerPose = triggerObject->getWorldTransform();
+    btVector3 aabbMin, aabbMax;
+    triggerShape->getAabb(triggerPose, aabbMin, aabbMax);
+    for (const Candidate& candidate : candidates) {
+        BulletActor* actor = candidate.actor;
         if (actor == &trigger->actor()) continue;
+        if (!TestAabbAgainstAabb2(aabbMin, aabbMax, candidate.aabbMin, candidate.aabbMax)) continue;
         btRigidBody* body = actor->rigidBody();
-        if (!aabbsOverlap(triggerObject, body)) continue;
+        if (BulletShape* single = actor->directShape()) {
+            Overlap overlap = testOverlap(triggerShape, triggerPose, body->getCollisionShape(), body->getWorldTransform());
+            if (overlap == Overlap::Yes) recordOverlap(trigger, single, events);
+            if (overlap != Overlap::Unknown) continue;
+        }
         OverlapCollector collector(triggerObject, *actor);
         world.contactPairTest(triggerObject, body, collector);
-        for (BulletShape* other : collector.found) {
-            Overlap overlap{trigger, other};
-            current.push_back(overlap);
-            NxTriggerFlag status = wasOverlapping(overlap) ? NX_TRIGGER_ON_STAY : NX_TRIGGER_ON_ENTER;
-            events.push_back({trigger, other, status});
-        }
+        for (BulletShape* other : collector.found) recordOverlap(trigger, other, events);
     }
 }
 
+void TriggerTracker::recordOverlap(BulletShape* trigger, BulletShape* other, SdkVector<TriggerEvent>& events) {
+    Pair pair{trigger, other};
+    current.push_back(pair);
+    events.push_back({trigger, other, wasOverlapping(pair) ? NX_TRIGGER_ON_STAY : NX_TRIGGER_ON_ENTER});
+}
+
 void TriggerTracker::queueLeaves(const BulletShape* trigger, SdkVector<TriggerEvent>& events) {
-    for (const Overlap& overlap : previous)
+    for (const Pair& overlap : previous)
         if (overlap.trigger == trigger && !isOverlapping(overlap))
             events.push_back({overlap.trigger, overlap.other, NX_TRIGGER_ON_LEAVE});
 }
 
-bool TriggerTracker::wasOverlapping(const Overlap& overlap) const {
+bool TriggerTracker::wasOverlapping(const Pair& overlap) const {
     return std::find(previous.begin(), previous.end(), overlap) != previous.end();
 }
 
-bool TriggerTracker::isOverlapping(const Overlap& overlap) const {
+bool TriggerTracker::isOverlapping(const Pair& overlap) const {
     return std::find(current.begin(), current.end(), overlap) != current.end();
 }
 
 void TriggerTracker::forget(const BulletShape* shape, SdkVector<TriggerEvent>& events) {
-    auto involves = [shape](const Overlap& o) { return o.trigger == shape || o.other == shape; };
+    auto involves = [shape](const Pair& o) { return o.trigger == shape || o.other == shape; };
     previous.erase(std::remove_if(previous.begin(), previous.end(), involves), previous.end());
     events.erase(std::remove_if(events.begin(), events.end(),
                                 [shape](const TriggerEvent& e) { return e.trigger == shape || e.other == shape; }),

@@ -3,6 +3,8 @@
 // shape, and queues "enter" for a new overlap, "stay" for one that goes on
 // and "leave" for one that ended, in the order it finds them. Sleeping
 // bodies count too: a trigger moved onto a resting body reports it.
+#include <LinearMath/btVector3.h>
+
 #include "NxEnums.h"
 #include "sdkallocator.h"
 
@@ -23,19 +25,27 @@ public:
     void forget(const BulletShape* shape, SdkVector<TriggerEvent>& events);
 
 private:
-    struct Overlap {
+    struct Pair {
         BulletShape* trigger;
         BulletShape* other;
-        bool operator==(const Overlap& o) const { return trigger == o.trigger && other == o.other; }
+        bool operator==(const Pair& o) const { return trigger == o.trigger && other == o.other; }
     };
 
-    void scanTrigger(BulletShape* trigger, const SdkVector<BulletActor*>& bodies, btCollisionWorld& world,
-                     SdkVector<TriggerEvent>& events);
-    void queueLeaves(const BulletShape* trigger, SdkVector<TriggerEvent>& events);
-    bool wasOverlapping(const Overlap& overlap) const;
-    bool isOverlapping(const Overlap& overlap) const;
+    // A dynamic body that may touch triggers, with its box in the world.
+    struct Candidate {
+        BulletActor* actor;
+        btVector3 aabbMin;
+        btVector3 aabbMax;
+    };
 
-    SdkVector<Overlap> previous;  // the overlaps after the last step
-    SdkVector<Overlap> current;   // being found in this step
-    SdkVector<BulletActor*> bodies;
+    void gatherCandidates(const SdkVector<BulletActor*>& actors);
+    void scanTrigger(BulletShape* trigger, btCollisionWorld& world, SdkVector<TriggerEvent>& events);
+    void recordOverlap(BulletShape* trigger, BulletShape* other, SdkVector<TriggerEvent>& events);
+    void queueLeaves(const BulletShape* trigger, SdkVector<TriggerEvent>& events);
+    bool wasOverlapping(const Pair& pair) const;
+    bool isOverlapping(const Pair& pair) const;
+
+    SdkVector<Pair> previous;  // the overlaps after the last step
+    SdkVector<Pair> current;   // being found in this step
+    SdkVector<Candidate> candidates;
 };
