@@ -1,6 +1,7 @@
 #include "fbxbinaryparser.h"
 
 #include <cstring>
+#include <type_traits>
 #include <zlib.h>
 
 // The file format is little-endian, as is every machine this game runs on, so
@@ -25,14 +26,10 @@ bool inflateExactly(const uint8_t* source, size_t sourceLength, uint8_t* target,
     return complete;
 }
 
-template <typename Stored, typename Kept>
-std::vector<Kept> widen(const uint8_t* bytes, size_t count) {
-    std::vector<Kept> out(count);
-    for (size_t i = 0; i < count; ++i) {
-        Stored v;
-        std::memcpy(&v, bytes + i * sizeof(Stored), sizeof(Stored));
-        out[i] = static_cast<Kept>(v);
-    }
+template <typename Kept, typename Stored>
+FbxBuffer<Kept> widen(const FbxBuffer<Stored>& stored) {
+    FbxBuffer<Kept> out(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) out[i] = static_cast<Kept>(stored[i]);
     return out;
 }
 
@@ -152,9 +149,8 @@ bool FbxBinaryParser::readValue(size_t& pos, size_t end, FbxValue& out) {
     }
 }
 
-// Finds an array's element bytes, inflating them when they are compressed.
-bool FbxBinaryParser::readArrayBytes(size_t& pos, size_t end, size_t elementSize, size_t& count,
-                                     const uint8_t*& bytes) {
+template <typename T>
+bool FbxBinaryParser::readElements(size_t& pos, size_t end, FbxBuffer<T>& out) {
     uint32_t elementCount, encoding, storedLength;
     if (!readNumber(pos, end, elementCount) || !readNumber(pos, end, encoding) ||
         !readNumber(pos, end, storedLength))
@@ -162,34 +158,40 @@ bool FbxBinaryParser::readArrayBytes(size_t& pos, size_t end, size_t elementSize
     if (end - pos < storedLength) return fail("array runs past its record");
     const uint8_t* stored = data + pos;
     pos += storedLength;
-    uint64_t rawLength = uint64_t(elementCount) * elementSize;
-    count = elementCount;
+    uint64_t rawLength = uint64_t(elementCount) * sizeof(T);
     if (encoding == 0) {
         if (rawLength != storedLength) return fail("array length does not match its count");
-        bytes = stored;
+        out.resize(elementCount);
+        if (rawLength > 0) std::memcpy(out.data(), stored, rawLength);
         return true;
     }
     if (encoding != 1) return fail("unknown array encoding");
     if (rawLength > kMaxInflateRatio * storedLength + 64 || rawLength > kMaxArrayBytes)
         return fail("compressed array count too large for its data");
-    inflated.resize(static_cast<size_t>(rawLength));
-    if (rawLength > 0 && !inflateExactly(stored, storedLength, inflated.data(), inflated.size()))
+    out.resize(elementCount);
+    if (rawLength > 0 && !inflateExactly(stored, storedLength, reinterpret_cast<uint8_t*>(out.data()), rawLength))
         return fail("compressed array data is corrupt");
-    bytes = inflated.data();
+    return true;
+}
+
+// Reads an array stored as Stored and keeps it as Kept, made into a value by `make`.
+template <typename Stored, typename Kept>
+bool FbxBinaryParser::readArrayAs(size_t& pos, size_t end, FbxValue& out, FbxValue (*make)(FbxBuffer<Kept>&&)) {
+    FbxBuffer<Stored> values;
+    if (!readElements(pos, end, values)) return false;
+    if constexpr (std::is_same<Stored, Kept>::value)
+        out = make(std::move(values));
+    else
+        out = make(widen<Kept>(values));
     return true;
 }
 
 bool FbxBinaryParser::readArray(char type, size_t& pos, size_t end, FbxValue& out) {
-    size_t elementSize = (type == 'd' || type == 'l') ? 8 : (type == 'b' ? 1 : 4);
-    size_t count = 0;
-    const uint8_t* bytes = nullptr;
-    if (!readArrayBytes(pos, end, elementSize, count, bytes)) return false;
     switch (type) {
-    case 'd': out = FbxValue::realArray(widen<double, double>(bytes, count)); break;
-    case 'f': out = FbxValue::realArray(widen<float, double>(bytes, count)); break;
-    case 'l': out = FbxValue::integerArray(widen<int64_t, int64_t>(bytes, count)); break;
-    case 'i': out = FbxValue::integerArray(widen<int32_t, int64_t>(bytes, count)); break;
-    default: out = FbxValue::integerArray(widen<uint8_t, int64_t>(bytes, count)); break;
+    case 'd': return readArrayAs<double, double>(pos, end, out, FbxValue::realArray);
+    case 'f': return readArrayAs<float, double>(pos, end, out, FbxValue::realArray);
+    case 'l': return readArrayAs<int64_t, int64_t>(pos, end, out, FbxValue::longArray);
+    case 'i': return readArrayAs<int32_t, int32_t>(pos, end, out, FbxValue::intArray);
+    default: return readArrayAs<uint8_t, int32_t>(pos, end, out, FbxValue::intArray);  // 'b', booleans
     }
-    return true;
 }

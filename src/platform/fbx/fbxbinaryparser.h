@@ -39,7 +39,11 @@ private:
     bool readRecord(size_t& pos, size_t end, int depth, const RecordHeader& header, FbxRecord& out);
     bool readValue(size_t& pos, size_t end, FbxValue& out);
     bool readArray(char type, size_t& pos, size_t end, FbxValue& out);
-    bool readArrayBytes(size_t& pos, size_t end, size_t elementSize, size_t& count, const uint8_t*& bytes);
+    // Reads an array's header and fills `out` with its elements, inflating
+    // them straight into it when they are compressed.
+    template <typename T> bool readElements(size_t& pos, size_t end, FbxBuffer<T>& out);
+    template <typename Stored, typename Kept>
+    bool readArrayAs(size_t& pos, size_t end, FbxValue& out, FbxValue (*make)(FbxBuffer<Kept>&&));
     template <typename T> bool readNumber(size_t& pos, size_t end, T& out);
 
     const uint8_t* data = nullptr;
@@ -47,5 +51,4 @@ private:
     bool wideHeaders = false;
     uint32_t fileVersion = 0;
     std::string message;
-    std::vector<uint8_t> inflated;
 };

@@ -55,7 +55,7 @@ bool FbxMeshBuilder::readControlPoints(FbxRecord& geometry, KFbxMesh* mesh) {
     bool ok = true;
     FbxValue* vertices = arrayOf(geometry, "Vertices", ok);
     if (!ok || vertices == nullptr) return ok;
-    std::vector<double> xyz = vertices->takeReals();
+    FbxBuffer<double> xyz = vertices->takeReals();
     if (xyz.size() % 3 != 0) return fail("Vertices length is not a multiple of 3");
     if (xyz.size() / 3 > static_cast<size_t>(INT32_MAX)) return fail("too many control points");
     int count = static_cast<int>(xyz.size() / 3);
@@ -71,28 +71,29 @@ bool FbxMeshBuilder::readPolygons(FbxRecord& geometry, KFbxMesh* mesh) {
     bool ok = true;
     FbxValue* indexValue = arrayOf(geometry, "PolygonVertexIndex", ok);
     if (!ok || indexValue == nullptr) return ok;
-    std::vector<int> indices;
+    FbxBuffer<int> indices;
     if (!indexValue->takeInts(indices)) return fail("PolygonVertexIndex holds a value that is no index");
-    std::vector<int> sizes;
-    int corners = 0;
-    for (int& index : indices) {
-        ++corners;
-        if (index < 0) {
-            index = ~index;
-            sizes.push_back(corners);
-            corners = 0;
-        }
+    FbxBuffer<int> starts;
+    starts.reserve(indices.size() / 3 + 1);
+    bool polygonOpen = false;
+    for (size_t m = 0; m < indices.size(); ++m) {
+        if (!polygonOpen) starts.push_back(static_cast<int>(m));
+        polygonOpen = indices[m] >= 0;
+        if (!polygonOpen) indices[m] = ~indices[m];
     }
-    if (corners != 0) return fail("last polygon is not closed");
-    if (!mesh->SetPolygons(std::move(indices), sizes))
+    if (polygonOpen) return fail("last polygon is not closed");
+    if (!mesh->SetPolygons(std::move(indices), std::move(starts)))
         return fail("a polygon vertex names a control point that does not exist");
     return true;
 }
 
 bool FbxMeshBuilder::readElements(FbxRecord& geometry, KFbxMesh* mesh) {
     for (FbxRecord& child : geometry.children) {
-        if (child.name == "LayerElementNormal" && !readNormals(child, mesh)) return false;
-        if (child.name == "LayerElementUV" && !readUVs(child, mesh)) return false;
+        if (child.name == "LayerElementNormal" &&
+            !readElement(child, mesh, "Normals", "NormalsIndex", 3, normalElements))
+            return false;
+        if (child.name == "LayerElementUV" && !readElement(child, mesh, "UV", "UVIndex", 2, uvElements))
+            return false;
     }
     return true;
 }
@@ -113,50 +114,29 @@ bool FbxMeshBuilder::readModes(const FbxRecord& record, int& mapping, int& refer
     return true;
 }
 
-bool FbxMeshBuilder::readNormals(FbxRecord& record, KFbxMesh* mesh) {
+// One element: its modes, its values (`width` doubles each, in the child
+// `valuesName`) and, for the index modes, its indices (`indexName`).
+template <typename Element>
+bool FbxMeshBuilder::readElement(FbxRecord& record, KFbxMesh* mesh, const char* valuesName, const char* indexName,
+                                 int width, std::map<int, Element*>& elements) {
     int index, mapping, reference;
     if (!elementIndex(record, index) || !readModes(record, mapping, reference)) return false;
     bool ok = true;
-    FbxValue* values = arrayOf(record, "Normals", ok);
-    FbxValue* indices = ok ? arrayOf(record, "NormalsIndex", ok) : nullptr;
+    FbxValue* values = arrayOf(record, valuesName, ok);
+    FbxValue* indices = ok ? arrayOf(record, indexName, ok) : nullptr;
     if (!ok) return false;
-    std::vector<double> xyz = values ? values->takeReals() : std::vector<double>();
-    if (xyz.size() % 3 != 0) return fail("Normals length is not a multiple of 3");
-    std::vector<KFbxVector4> normals(xyz.size() / 3);
-    for (size_t i = 0; i < normals.size(); ++i)
-        normals[i] = KFbxVector4(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], 0.0);
-    std::vector<int> indexArray;
-    if (indices && !indices->takeInts(indexArray)) return fail("NormalsIndex holds a value that is no index");
+    FbxBuffer<double> components = values ? values->takeReals() : FbxBuffer<double>();
+    if (components.size() % static_cast<size_t>(width) != 0)
+        return fail(std::string(valuesName) + " length does not fit its elements");
+    FbxBuffer<int> indexArray;
+    if (indices && !indices->takeInts(indexArray)) return fail(std::string(indexName) + " holds a value that is no index");
 
-    KFbxLayerElementNormal* element = KFbxLayerElementNormal::Create(mesh, record.childString("Name").c_str());
+    Element* element = Element::Create(mesh, record.childString("Name").c_str());
     element->SetMappingMode(static_cast<KFbxLayerElement::EMappingMode>(mapping));
     element->SetReferenceMode(static_cast<KFbxLayerElement::EReferenceMode>(reference));
-    element->GetDirectArray().Assign(std::move(normals));
+    element->GetDirectArray().Assign(std::move(components), width);
     element->GetIndexArray().Assign(std::move(indexArray));
-    normalElements.emplace(index, element);
-    return true;
-}
-
-bool FbxMeshBuilder::readUVs(FbxRecord& record, KFbxMesh* mesh) {
-    int index, mapping, reference;
-    if (!elementIndex(record, index) || !readModes(record, mapping, reference)) return false;
-    bool ok = true;
-    FbxValue* values = arrayOf(record, "UV", ok);
-    FbxValue* indices = ok ? arrayOf(record, "UVIndex", ok) : nullptr;
-    if (!ok) return false;
-    std::vector<double> uv = values ? values->takeReals() : std::vector<double>();
-    if (uv.size() % 2 != 0) return fail("UV length is not a multiple of 2");
-    std::vector<KFbxVector2> coordinates(uv.size() / 2);
-    for (size_t i = 0; i < coordinates.size(); ++i) coordinates[i] = KFbxVector2(uv[2 * i], uv[2 * i + 1]);
-    std::vector<int> indexArray;
-    if (indices && !indices->takeInts(indexArray)) return fail("UVIndex holds a value that is no index");
-
-    KFbxLayerElementUV* element = KFbxLayerElementUV::Create(mesh, record.childString("Name").c_str());
-    element->SetMappingMode(static_cast<KFbxLayerElement::EMappingMode>(mapping));
-    element->SetReferenceMode(static_cast<KFbxLayerElement::EReferenceMode>(reference));
-    element->GetDirectArray().Assign(std::move(coordinates));
-    element->GetIndexArray().Assign(std::move(indexArray));
-    uvElements.emplace(index, element);
+    elements.emplace(index, element);
     return true;
 }
 

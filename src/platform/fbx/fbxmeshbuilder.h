@@ -28,8 +28,9 @@ private:
     bool readPolygons(FbxRecord& geometry, KFbxMesh* mesh);
     bool readElements(FbxRecord& geometry, KFbxMesh* mesh);
     bool readModes(const FbxRecord& record, int& mapping, int& reference);
-    bool readNormals(FbxRecord& record, KFbxMesh* mesh);
-    bool readUVs(FbxRecord& record, KFbxMesh* mesh);
+    template <typename Element>
+    bool readElement(FbxRecord& record, KFbxMesh* mesh, const char* valuesName, const char* indexName, int width,
+                     std::map<int, Element*>& elements);
     bool readLayers(const FbxRecord& geometry, KFbxMesh* mesh);
     bool elementIndex(const FbxRecord& record, int& index);
     // The array value of a child record; null when the child is missing.

@@ -195,8 +195,8 @@ bool FbxTextParser::readNumberToken(std::string& token) {
 bool FbxTextParser::readArrayBody(int64_t count, FbxValue& out) {
     ++pos;  // the opening brace
     skipBlanks();
-    std::vector<int64_t> integers;
-    std::vector<double> reals;
+    FbxBuffer<int64_t> integers;
+    FbxBuffer<double> reals;
     bool allWhole = true;
     // Reserve no more than the text could possibly hold, whatever the count says.
     size_t plausible = std::min<uint64_t>(static_cast<uint64_t>(count), (size - pos) / 2 + 1);
@@ -232,6 +232,16 @@ bool FbxTextParser::readArrayBody(int64_t count, FbxValue& out) {
     ++pos;
     size_t found = allWhole ? integers.size() : reals.size();
     if (static_cast<uint64_t>(count) != found) return fail("array holds a different number of values than its count");
-    out = allWhole ? FbxValue::integerArray(std::move(integers)) : FbxValue::realArray(std::move(reals));
+    if (!allWhole) {
+        out = FbxValue::realArray(std::move(reals));
+        return true;
+    }
+    // Whole numbers that all fit 32 bits are kept as ints, as binary files keep indices.
+    bool narrow = std::all_of(integers.begin(), integers.end(),
+                              [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; });
+    if (narrow)
+        out = FbxValue::intArray(FbxBuffer<int32_t>(integers.begin(), integers.end()));
+    else
+        out = FbxValue::longArray(std::move(integers));
     return true;
 }

@@ -4,40 +4,19 @@
 #include <cmath>
 #include <utility>
 
-FbxValue FbxValue::integer(int64_t value) {
-    FbxValue v;
-    v.valueKind = Integer;
-    v.integerValue = value;
+template <typename Field, typename Value>
+FbxValue FbxValue::make(Kind kind, Field FbxValue::*field, Value&& value) {
+    FbxValue v(kind);
+    v.*field = std::forward<Value>(value);
     return v;
 }
 
-FbxValue FbxValue::real(double value) {
-    FbxValue v;
-    v.valueKind = Real;
-    v.realValue = value;
-    return v;
-}
-
-FbxValue FbxValue::string(std::string value) {
-    FbxValue v;
-    v.valueKind = String;
-    v.text = std::move(value);
-    return v;
-}
-
-FbxValue FbxValue::integerArray(std::vector<int64_t> values) {
-    FbxValue v;
-    v.valueKind = IntegerArray;
-    v.integers = std::move(values);
-    return v;
-}
-
-FbxValue FbxValue::realArray(std::vector<double> values) {
-    FbxValue v;
-    v.valueKind = RealArray;
-    v.reals = std::move(values);
-    return v;
-}
+FbxValue FbxValue::integer(int64_t value) { return make(Integer, &FbxValue::integerValue, value); }
+FbxValue FbxValue::real(double value) { return make(Real, &FbxValue::realValue, value); }
+FbxValue FbxValue::string(std::string value) { return make(String, &FbxValue::text, std::move(value)); }
+FbxValue FbxValue::intArray(FbxBuffer<int32_t>&& values) { return make(IntArray, &FbxValue::ints, std::move(values)); }
+FbxValue FbxValue::longArray(FbxBuffer<int64_t>&& values) { return make(LongArray, &FbxValue::longs, std::move(values)); }
+FbxValue FbxValue::realArray(FbxBuffer<double>&& values) { return make(RealArray, &FbxValue::reals, std::move(values)); }
 
 int64_t FbxValue::asInteger() const {
     if (valueKind == Integer) return integerValue;
@@ -53,28 +32,33 @@ double FbxValue::asReal() const {
 }
 
 size_t FbxValue::arraySize() const {
-    if (valueKind == IntegerArray) return integers.size();
-    if (valueKind == RealArray) return reals.size();
-    return 0;
+    switch (valueKind) {
+    case IntArray: return ints.size();
+    case LongArray: return longs.size();
+    case RealArray: return reals.size();
+    default: return 0;
+    }
 }
 
-std::vector<double> FbxValue::takeReals() {
+FbxBuffer<double> FbxValue::takeReals() {
     if (valueKind == RealArray) return std::move(reals);
-    std::vector<double> out;
-    if (valueKind == IntegerArray) {
-        out.reserve(integers.size());
-        for (int64_t i : integers) out.push_back(static_cast<double>(i));
-    }
+    FbxBuffer<double> out;
+    if (valueKind == IntArray) out.assign(ints.begin(), ints.end());
+    if (valueKind == LongArray) out.assign(longs.begin(), longs.end());
     return out;
 }
 
-bool FbxValue::takeInts(std::vector<int>& out) {
+bool FbxValue::takeInts(FbxBuffer<int32_t>& out) {
     out.clear();
-    if (valueKind == IntegerArray) {
-        out.reserve(integers.size());
-        for (int64_t i : integers) {
+    if (valueKind == IntArray) {
+        out = std::move(ints);
+        return true;
+    }
+    if (valueKind == LongArray) {
+        out.reserve(longs.size());
+        for (int64_t i : longs) {
             if (i < INT_MIN || i > INT_MAX) return false;
-            out.push_back(static_cast<int>(i));
+            out.push_back(static_cast<int32_t>(i));
         }
         return true;
     }
@@ -82,7 +66,7 @@ bool FbxValue::takeInts(std::vector<int>& out) {
         out.reserve(reals.size());
         for (double r : reals) {
             if (!(r >= INT_MIN && r <= INT_MAX) || r != std::floor(r)) return false;
-            out.push_back(static_cast<int>(r));
+            out.push_back(static_cast<int32_t>(r));
         }
         return true;
     }

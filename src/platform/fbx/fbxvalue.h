@@ -5,20 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "fbxbuffer.h"
+
 class FbxValue {
 public:
-    enum Kind { Integer, Real, String, IntegerArray, RealArray };
+    enum Kind { Integer, Real, String, IntArray, LongArray, RealArray };
 
     static FbxValue integer(int64_t value);
     static FbxValue real(double value);
     static FbxValue string(std::string value);
-    static FbxValue integerArray(std::vector<int64_t> values);
-    static FbxValue realArray(std::vector<double> values);
+    static FbxValue intArray(FbxBuffer<int32_t>&& values);
+    static FbxValue longArray(FbxBuffer<int64_t>&& values);
+    static FbxValue realArray(FbxBuffer<double>&& values);
 
     Kind kind() const { return valueKind; }
     bool isNumber() const { return valueKind == Integer || valueKind == Real; }
     bool isString() const { return valueKind == String; }
-    bool isArray() const { return valueKind == IntegerArray || valueKind == RealArray; }
+    bool isArray() const { return valueKind == IntArray || valueKind == LongArray || valueKind == RealArray; }
 
     // A number as either type (0 for anything else).
     int64_t asInteger() const;
@@ -28,17 +31,20 @@ public:
 
     size_t arraySize() const;
     // The array's numbers as doubles; takes the storage when it already is one.
-    std::vector<double> takeReals();
-    // The array's numbers as ints; false when one is not a whole number that fits.
-    bool takeInts(std::vector<int>& out);
+    FbxBuffer<double> takeReals();
+    // The array's numbers as ints, taking the storage when it already is
+    // one; false when one is not a whole number that fits.
+    bool takeInts(FbxBuffer<int32_t>& out);
 
 private:
-    FbxValue() : valueKind(Integer), integerValue(0), realValue(0.0) {}
+    explicit FbxValue(Kind kind) : valueKind(kind), integerValue(0), realValue(0.0) {}
+    template <typename Field, typename Value> static FbxValue make(Kind kind, Field FbxValue::*field, Value&& value);
 
     Kind valueKind;
     int64_t integerValue;
     double realValue;
     std::string text;
-    std::vector<int64_t> integers;
-    std::vector<double> reals;
+    FbxBuffer<int32_t> ints;
+    FbxBuffer<int64_t> longs;
+    FbxBuffer<double> reals;
 };

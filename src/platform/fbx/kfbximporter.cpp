@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "fbxbinaryparser.h"
 #include "fbxrecord.h"
@@ -12,16 +13,19 @@
 
 namespace {
 
-bool readWholeFile(const char* path, std::vector<uint8_t>& out) {
+// Reads a regular file in one go; anything else (a folder, a missing file)
+// is refused.
+bool readWholeFile(const char* path, FbxBuffer<uint8_t>& out) {
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return false;
-    out.clear();
-    uint8_t chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) out.insert(out.end(), chunk, chunk + got);
-    bool sound = std::ferror(file) == 0;
+    struct stat info;
+    bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    if (regular) {
+        out.resize(static_cast<size_t>(info.st_size));
+        regular = std::fread(out.data(), 1, out.size(), file) == out.size();
+    }
     std::fclose(file);
-    return sound;
+    return regular;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fbxbuffer.h"
 #include "kfbxobject.h"
 
 class KFbxIOSettings;
@@ -39,7 +40,7 @@ private:
     bool parse(class FbxRecord& file);
 
     std::string fileName;
-    std::vector<uint8_t> contents;
+    FbxBuffer<uint8_t> contents;
     Form form;
     std::string lastError;
 };

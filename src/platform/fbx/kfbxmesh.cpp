@@ -21,20 +21,16 @@ void KFbxMesh::SetControlPointAt(const KFbxVector4& point, int index) {
     if (index >= 0 && index < GetControlPointsCount()) controlPoints[static_cast<size_t>(index)] = point;
 }
 
-bool KFbxMesh::SetPolygons(std::vector<int>&& vertexIndices, const std::vector<int>& polygonSizes) {
+bool KFbxMesh::SetPolygons(FbxBuffer<int>&& vertexIndices, FbxBuffer<int>&& starts) {
     const int pointCount = GetControlPointsCount();
     for (int index : vertexIndices)
         if (index < 0 || index >= pointCount) return false;
-    std::vector<int> starts;
-    starts.reserve(polygonSizes.size());
-    size_t total = 0;
-    for (int size : polygonSizes) {
-        if (size <= 0) return false;
-        starts.push_back(static_cast<int>(total));
-        total += static_cast<size_t>(size);
-        if (total > vertexIndices.size()) return false;
+    int previous = -1;
+    for (int start : starts) {
+        if (start <= previous || start >= static_cast<int>(vertexIndices.size())) return false;
+        previous = start;
     }
-    if (total != vertexIndices.size()) return false;
+    if (!starts.empty() && starts[0] != 0) return false;
     polygonVertices = std::move(vertexIndices);
     polygonStarts = std::move(starts);
     return true;

@@ -3,6 +3,7 @@
 // and layers of normals and texture coordinates.
 #include <vector>
 
+#include "fbxbuffer.h"
 #include "kfbxlayercontainer.h"
 #include "kfbxvector4.h"
 
@@ -18,10 +19,10 @@ public:
     void SetControlPointAt(const KFbxVector4& point, int index);
 
     // Replaces the polygons: the control-point index of every polygon vertex,
-    // polygons one after another, and the size of each polygon. Refused (and
-    // the mesh left unchanged) when an index names no control point or the
-    // sizes do not add up to the number of indices.
-    bool SetPolygons(std::vector<int>&& vertexIndices, const std::vector<int>& polygonSizes);
+    // polygons one after another, and where each polygon starts among them.
+    // Refused (and the mesh left unchanged) when an index names no control
+    // point or the starts do not rise from 0 within the indices.
+    bool SetPolygons(FbxBuffer<int>&& vertexIndices, FbxBuffer<int>&& polygonStarts);
 
     int GetPolygonCount() const { return static_cast<int>(polygonStarts.size()); }
     // -1 for a polygon that does not exist.
@@ -42,6 +43,6 @@ private:
     int positionOf(int polygon, int vertex) const;
 
     std::vector<KFbxVector4> controlPoints;
-    std::vector<int> polygonVertices;
-    std::vector<int> polygonStarts;
+    FbxBuffer<int> polygonVertices;
+    FbxBuffer<int> polygonStarts;
 };

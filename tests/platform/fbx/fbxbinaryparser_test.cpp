@@ -2,6 +2,8 @@
 // refusal of every kind of damaged file.
 #include <gtest/gtest.h>
 
+#include "platform/fbx/fbxvaluesof.h"
+
 #include <cstring>
 #include <zlib.h>
 
@@ -44,11 +46,9 @@ TEST_P(BinaryForms, ReadsBackWhatWasWritten) {
     EXPECT_EQ(geometry->values[0].asInteger(), 1234567890123LL);
     EXPECT_EQ(geometry->values[1].asString(), std::string("Cube\0\1Geometry", 14));
     EXPECT_EQ(geometry->values[2].asString(), "Mesh");
-    EXPECT_EQ(geometry->child("Vertices")->values[0].takeReals(),
+    EXPECT_EQ(realsOf(geometry->child("Vertices")->values[0]),
               (std::vector<double>{-1.5, 2.25, 3e10, 0.0, -0.0, 7.0}));
-    std::vector<int> indices;
-    ASSERT_TRUE(geometry->child("PolygonVertexIndex")->values[0].takeInts(indices));
-    EXPECT_EQ(indices, (std::vector<int>{0, 1, -3, 2, 1, -1}));
+    EXPECT_EQ(intsOf(geometry->child("PolygonVertexIndex")->values[0]), (std::vector<int>{0, 1, -3, 2, 1, -1}));
     EXPECT_EQ(geometry->child("Empty")->values[0].arraySize(), 0u);
     const FbxRecord* inner = geometry->child("Outer")->child("Inner");
     ASSERT_NE(inner, nullptr);

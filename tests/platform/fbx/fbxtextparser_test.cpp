@@ -2,6 +2,8 @@
 // malformed text.
 #include <gtest/gtest.h>
 
+#include "platform/fbx/fbxvaluesof.h"
+
 #include "fbxtextparser.h"
 
 namespace {
@@ -44,10 +46,8 @@ TEST(FbxTextParser, ReadsRecordsValuesAndArrays) {
     EXPECT_EQ(p.values[6].asReal(), 500.0);
     EXPECT_EQ(model.childString("Shading"), "T");
     EXPECT_TRUE(model.child("Empty")->values.empty());
-    EXPECT_EQ(objects.child("Vertices")->values[0].takeReals(), (std::vector<double>{1, 2.5, -3, 4, 5, 6}));
-    std::vector<int> indices;
-    ASSERT_TRUE(objects.child("Index")->values[0].takeInts(indices));
-    EXPECT_EQ(indices, (std::vector<int>{0, 1, -3}));
+    EXPECT_EQ(realsOf(objects.child("Vertices")->values[0]), (std::vector<double>{1, 2.5, -3, 4, 5, 6}));
+    EXPECT_EQ(intsOf(objects.child("Index")->values[0]), (std::vector<int>{0, 1, -3}));
     EXPECT_EQ(objects.child("None")->values[0].arraySize(), 0u);
 }
 

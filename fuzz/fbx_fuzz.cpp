@@ -1,0 +1,79 @@
+// Feeds arbitrary bytes to the FBX reader, then walks whatever scene it
+// built the way the model import does, so a damaged file that slips past the
+// reader's checks shows up as a read outside the data.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "fbxsdk.h"
+
+namespace {
+
+// Stops the run when the reader hands out something the import could not use safely.
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+void walkMesh(KFbxMesh* mesh) {
+    const int points = mesh->GetControlPointsCount();
+    KFbxVector4* controlPoints = mesh->GetControlPoints();
+    const int* polygonVertices = mesh->GetPolygonVertices();
+    const int n = mesh->GetPolygonVertexCount();
+    double sum = 0.0;
+    for (int m = 0; m < n; ++m) {
+        require(polygonVertices[m] >= 0 && polygonVertices[m] < points);
+        sum += controlPoints[polygonVertices[m]][0];
+    }
+    int position = 0;
+    for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+        require(mesh->GetPolygonVertexIndex(p) == position);
+        for (int v = 0; v < mesh->GetPolygonSize(p); ++v, ++position) {
+            require(mesh->GetPolygonVertex(p, v) == polygonVertices[position]);
+            KFbxVector4 normal;
+            if (mesh->GetPolygonVertexNormal(p, v, normal)) sum += normal[1];
+        }
+    }
+    require(position == n);
+    for (int l = 0; l < mesh->GetLayerCount(); ++l) {
+        KFbxLayer* layer = mesh->GetLayer(l);
+        if (KFbxLayerElementNormal* normals = layer->GetNormals())
+            for (int i = 0; i < normals->GetIndexArray().GetCount(); ++i)
+                sum += normals->GetDirectArray().GetAt(normals->GetIndexArray().GetAt(i))[2];
+        if (KFbxLayerElementUV* uvs = layer->GetUVs())
+            for (int i = 0; i < uvs->GetIndexArray().GetCount(); ++i)
+                sum += uvs->GetDirectArray().GetAt(uvs->GetIndexArray().GetAt(i))[0];
+    }
+    if (sum == 12345.0) std::abort();  // keeps the reads from being optimised away
+}
+
+void walkNode(KFbxNode* node, int depth) {
+    require(depth <= 1000);
+    volatile double keep = node->LclTranslation.Get()[0] + node->LclRotation.Get()[1] + node->LclScaling.Get()[2];
+    (void)keep;
+    if (KFbxMesh* mesh = node->GetMesh()) {
+        require(mesh->GetNode(0) != nullptr);
+        walkMesh(mesh);
+    }
+    for (int i = 0; i < node->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId); ++i) {
+        KFbxProperty diffuse = node->GetSrcObject(KFbxSurfaceMaterial::ClassId, i)->FindProperty("DiffuseColor");
+        for (int j = 0; diffuse.IsValid() && j < diffuse.GetSrcObjectCount(KFbxTexture::ClassId); ++j)
+            require(KFbxCast<KFbxTexture>(diffuse.GetSrcObject(KFbxTexture::ClassId, j))->GetRelativeFileName() != nullptr);
+    }
+    for (int i = 0; i < node->GetChildCount(); ++i) {
+        require(node->GetChild(i)->GetParent() == node);
+        walkNode(node->GetChild(i), depth + 1);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    KFbxSdkManager* manager = KFbxSdkManager::Create();
+    KFbxScene* scene = KFbxScene::Create(manager, "Scene");
+    KFbxImporter* importer = KFbxImporter::Create(manager, "Importer");
+    bool imported = importer->InitializeFromMemory(data, size) && importer->Import(scene);
+    if (!imported) require(scene->GetRootNode()->GetChildCount() == 0);
+    walkNode(scene->GetRootNode(), 0);
+    manager->Destroy();
+    return 0;
+}

@@ -1,0 +1,473 @@
+// The FBX import into Models: transforms baked into world space, the normal
+// and texture-coordinate rules, the walk and its console listing, failures,
+// the same scene in every file form, and a check against Assimp.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "assets/model.h"
+#include "assets/modelimporter.h"
+#include "platform/fbx/fbxtestwriter.h"
+#include "support/consolecapture.h"
+#include "testfiles.h"
+#include "windows.h"
+
+namespace {
+
+const std::string kFixtures = "../tests/data/fbx/";
+
+// An importer that has loaded one file, with what the load printed.
+struct Load {
+    ModelImporter importer;
+    std::string console;
+    std::vector<Model*> models;
+
+    explicit Load(const std::string& path, bool negateNormals = false) {
+        testsupport::ConsoleCapture capture;
+        importer.loadFile(path.c_str(), negateNormals);
+        console = capture.finish();
+        for (Model* m = importer.firstModel; m != nullptr; m = m->getNext()) models.push_back(m);
+    }
+};
+
+void expectVec(const glm::vec3& actual, float x, float y, float z, float tolerance = 1e-5f) {
+    EXPECT_NEAR(actual.x, x, tolerance);
+    EXPECT_NEAR(actual.y, y, tolerance);
+    EXPECT_NEAR(actual.z, z, tolerance);
+}
+
+size_t countOf(const std::string& text, const std::string& line) {
+    size_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+    return count;
+}
+
+// Model order in transforms.fbx: Box, Hand, Scaled.
+TEST(ModelImporter, BakesEachNodesGlobalTransformIntoItsPoints) {
+    Load load(kFixtures + "transforms.fbx");
+    ASSERT_EQ(load.models.size(), 3u) << load.console;
+    struct Case {
+        int model, point;
+        float x, y, z;
+    } cases[] = {
+        {0, 0, 0, 2, 5},   // (1,0,0) scaled by 2, turned 90 degrees about Z, moved by (0,0,5)
+        {0, 1, 0, 0, 5},
+        {0, 2, -2, 0, 5},
+        {1, 0, 0, 1, 0},   // the child's origin: its translation (1,0,0) turned by the parent
+        {1, 1, 0, 2, 0},
+        {2, 1, 8, 10, 12}, // (4,5,6) scaled by 2
+    };
+    for (const Case& c : cases) {
+        Model* model = load.models[static_cast<size_t>(c.model)];
+        SCOPED_TRACE("model " + std::to_string(c.model) + " point " + std::to_string(c.point));
+        expectVec(glm::vec3(model->getControlPoints()[c.point]), c.x, c.y, c.z);
+        EXPECT_EQ(model->getControlPoints()[c.point].w, 1.0f);
+        // Each triangle of these files names its points in order.
+        expectVec(glm::vec3(model->getPositions()[c.point]), c.x, c.y, c.z);
+        EXPECT_EQ(model->getPositions()[c.point].w, 1.0f);
+    }
+    Model* box = load.models[0];
+    EXPECT_EQ(box->getControlPointCount(), 3);
+    EXPECT_EQ(box->getPolygonVertexCount(), 3);
+    EXPECT_EQ(box->getTriangleCount(), 1);
+    EXPECT_EQ(box->getDrawCount(), 3);
+    EXPECT_EQ(std::vector<int>(box->getControlPointIndices(), box->getControlPointIndices() + 3),
+              (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(std::vector<int>(box->getIndices(), box->getIndices() + 3), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(box->getPosition(), glm::vec3(0.0f));
+}
+
+TEST(ModelImporter, TurnsDirectNormalsByTheNodesRotationOnly) {
+    Load plain(kFixtures + "transforms.fbx");
+    Load negated(kFixtures + "transforms.fbx", true);
+    ASSERT_EQ(plain.models.size(), 3u);
+    ASSERT_EQ(negated.models.size(), 3u);
+    for (int m = 0; m < 3; ++m) {
+        // Box: file normal (1,0,0), turned 90 degrees about Z; its scaling of 2 does not enter.
+        expectVec(plain.models[0]->getNormals()[m], 0, 1, 0);
+        expectVec(negated.models[0]->getNormals()[m], 0, -1, 0);
+        // Per-control-point normals are the file's, neither turned nor negated.
+        expectVec(negated.models[0]->controlPointNormals[m], 1, 0, 0);
+    }
+    // Scaled node, no rotation: the normals stay as in the file.
+    expectVec(plain.models[2]->getNormals()[0], 0, 0, 1);
+    expectVec(plain.models[2]->getNormals()[1], 0, 1, 0);
+    expectVec(plain.models[2]->getNormals()[2], 1, 0, 0);
+}
+
+// Model order in normals.fbx: Indexed, Long, ByPoint, Overflow, Short.
+TEST(ModelImporter, TakesOtherNormalsAsTheFileHasThem) {
+    Load load(kFixtures + "normals.fbx", true);
+    ASSERT_EQ(load.models.size(), 5u) << load.console;
+    for (int m = 0; m < 3; ++m) {
+        // Through an index array: neither turned by the 90 degrees nor negated.
+        expectVec(load.models[0]->getNormals()[m], 1, 0, 0);
+        // Turned by (30, 40, 50) and negated, still of length 2.
+        EXPECT_NEAR(glm::length(load.models[1]->getNormals()[m]), 2.0f, 1e-5f);
+    }
+    glm::vec3 turned = load.models[1]->getNormals()[0];
+    EXPECT_GT(std::fabs(turned.x) + std::fabs(turned.z), 0.5f);
+    // By control point: the layer-0 value of the corner's control point.
+    expectVec(load.models[2]->getNormals()[0], 1, 0, 0);
+    expectVec(load.models[2]->getNormals()[2], 0, 0, 1);
+}
+
+TEST(ModelImporter, CopiesLayerZeroNormalsPerControlPointUpToThePolygonVertexCount) {
+    Load load(kFixtures + "normals.fbx");
+    ASSERT_EQ(load.models.size(), 5u);
+    // Overflow: four normals for three polygon vertices, four texture coordinates too.
+    EXPECT_EQ(countOf(load.console, "buffer overflow INC normalsB\n"), 1u);
+    EXPECT_EQ(countOf(load.console, "buffer overflow INC uvVectorsB\n"), 1u);
+    EXPECT_LT(load.console.find("buffer overflow INC normalsB"), load.console.find("buffer overflow INC uvVectorsB"));
+    Model* overflow = load.models[3];
+    expectVec(overflow->controlPointNormals[0], 1, 0, 0);
+    expectVec(overflow->controlPointNormals[2], 0, 0, 1);
+    // Short: two normals for six polygon vertices fill two entries; the rest stay zero.
+    Model* shortOne = load.models[4];
+    expectVec(shortOne->controlPointNormals[1], 0, 1, 0);
+    for (int i = 2; i < 6; ++i) expectVec(shortOne->controlPointNormals[i], 0, 0, 0);
+    expectVec(shortOne->getNormals()[5], 0, 0, 0);  // read past the direct array: zero
+}
+
+// Model order in uvs.fbx: TwoLayers, ByPolygon, AllSame, SharedEdge, Quad.
+TEST(ModelImporter, FillsTextureCoordinatesByLayerAndMapping) {
+    Load load(kFixtures + "uvs.fbx");
+    ASSERT_EQ(load.models.size(), 5u) << load.console;
+    auto uv = [&](int model, int m) { return load.models[static_cast<size_t>(model)]->getUVs()[m]; };
+    auto cpUV = [&](int model, int c) { return load.models[static_cast<size_t>(model)]->controlPointUVs[c]; };
+    // The later layer wins: layer 1's index array runs 2, 1, 0.
+    EXPECT_EQ(uv(0, 0), glm::vec2(0.125f, 1.0f));
+    EXPECT_EQ(uv(0, 2), glm::vec2(0.5f, 0.25f));
+    EXPECT_EQ(cpUV(0, 1), glm::vec2(1.0f, 0.0f));  // per control point: layer 0
+    for (int model : {1, 2})
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_EQ(uv(model, m), glm::vec2(0.0f));
+            EXPECT_EQ(cpUV(model, m), glm::vec2(0.0f));
+        }
+    // Two triangles sharing the edge 0-2: each polygon vertex has its own
+    // coordinate; a shared control point keeps its last corner's.
+    const glm::vec2 perVertex[] = {{0, 0}, {1, 0}, {1, 1}, {0.25f, 0.25f}, {0.75f, 0.75f}, {0, 1}};
+    for (int m = 0; m < 6; ++m) EXPECT_EQ(uv(3, m), perVertex[m]) << m;
+    EXPECT_EQ(cpUV(3, 0), glm::vec2(0.25f, 0.25f));
+    EXPECT_EQ(cpUV(3, 2), glm::vec2(0.75f, 0.75f));
+    EXPECT_EQ(cpUV(3, 1), glm::vec2(1.0f, 0.0f));
+    // A quad: four polygon vertices in corner order, one triangle's worth of
+    // per-control-point coordinates.
+    Model* quad = load.models[4];
+    EXPECT_EQ(quad->getPolygonVertexCount(), 4);
+    EXPECT_EQ(quad->getTriangleCount(), 1);
+    EXPECT_EQ(uv(4, 3), glm::vec2(0.0f, 1.0f));
+    EXPECT_EQ(cpUV(4, 2), glm::vec2(1.0f, 1.0f));
+    EXPECT_EQ(cpUV(4, 3), glm::vec2(0.0f));
+}
+
+TEST(ModelImporter, WalksTheTreeDepthFirstAndListsEveryNode) {
+    Load load(kFixtures + "nested.fbx");
+    EXPECT_EQ(load.console,
+              "Top\n (Mesh)\n\nChild\n (Mesh)\n\nGrandchild\n (Mesh)\n\nViewer\n (Camera)\n"
+              "Sibling\n (Mesh)\n\nSun\n (Light)\n");
+    ASSERT_EQ(load.models.size(), 4u);
+    // The file point (0,0,0) of each mesh lands on its node's world origin.
+    expectVec(glm::vec3(load.models[0]->getControlPoints()[1]), 10, 0, 0);
+    expectVec(glm::vec3(load.models[1]->getControlPoints()[1]), 10, 10, 0);
+    expectVec(glm::vec3(load.models[2]->getControlPoints()[1]), 10, 10, 10);
+    expectVec(glm::vec3(load.models[3]->getControlPoints()[1]), 0, 0, 0);
+    EXPECT_EQ(load.importer.lastModel, load.models[3]);
+}
+
+TEST(ModelImporter, ListsAFileWithoutMeshesAndBuildsNoModel) {
+    Load load(kFixtures + "nomesh.fbx");
+    EXPECT_EQ(load.console, "Viewer\n (Camera)\nSun\n (Light)\nSpot\n (Marker)\nBone\n (Skeleton)\nGroup\n"
+                            "Bare\n (No node attribute type)\n");
+    EXPECT_EQ(load.importer.firstModel, nullptr);
+}
+
+TEST(ModelImporter, ReportsFilesThatCannotBeLoaded) {
+    Load missing("../tests/data/fbx/no_such_file.fbx");
+    EXPECT_EQ(missing.console,
+              "Probleme beim Initialiesieren des Files.\nProbleme beim Importieren des Files in die Szene.\n");
+    EXPECT_EQ(missing.importer.firstModel, nullptr);
+
+    // A file that opens but is cut short: only the import fails.
+    fbxtest::SceneRecords scene;
+    scene.addMesh(scene.addNode("Cut", 0), {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3});
+    std::vector<uint8_t> bytes = fbxtest::writeBinary(scene.records(), {7400, true});
+    bytes.resize(bytes.size() / 2);
+    const std::string path = testfiles::scratchPath("cut.fbx");
+    fbxtest::saveFile(path, bytes);
+    Load cut(path);
+    EXPECT_EQ(cut.console, "Probleme beim Importieren des Files in die Szene.\n");
+    EXPECT_EQ(cut.importer.firstModel, nullptr);
+}
+
+// Model order in mends.fbx: NoLayers, NoNormals, NoUVs, UnusedPoints.
+TEST(ModelImporter, FillsMeshesThatLackLayersOrNormalsOrCoordinates) {
+    Load load(kFixtures + "mends.fbx");
+    ASSERT_EQ(load.models.size(), 4u) << load.console;
+    for (Model* model : load.models) {
+        EXPECT_EQ(model->getTriangleCount(), 1);
+        for (int m = 0; m < 3; ++m) EXPECT_EQ(model->getPositions()[m].w, 1.0f);
+    }
+    for (int m = 0; m < 3; ++m) {
+        expectVec(load.models[0]->getNormals()[m], 0, 0, 0);
+        EXPECT_EQ(load.models[0]->getUVs()[m], glm::vec2(0.0f));
+        expectVec(load.models[1]->getNormals()[m], 0, 0, 0);
+        expectVec(load.models[2]->getNormals()[m], 1, 0, 0);
+        EXPECT_EQ(load.models[2]->controlPointUVs[m], glm::vec2(0.0f));
+    }
+    EXPECT_EQ(load.models[1]->getUVs()[1], glm::vec2(1.0f, 0.0f));
+    // Five control points, three polygon vertices; the corner at control point
+    // 4 has no entry among the three per-control-point coordinates.
+    Model* unused = load.models[3];
+    EXPECT_EQ(unused->getControlPointCount(), 5);
+    expectVec(glm::vec3(unused->getPositions()[0]), 1, 0, 0);
+    // The triangle names control points 4, 1 and 3; only 1 lies within the
+    // three entries, the other two corners are skipped.
+    EXPECT_EQ(unused->controlPointUVs[0], glm::vec2(0.0f));
+    EXPECT_EQ(unused->controlPointUVs[1], glm::vec2(1.0f, 0.0f));
+    EXPECT_EQ(unused->controlPointUVs[2], glm::vec2(0.0f));
+}
+
+TEST(ModelImporter, ChecksTheHeapBetweenItsSteps) {
+    win::setHeapCheck([] { return false; });
+    Load load(kFixtures + "transforms.fbx");
+    win::setHeapCheck(nullptr);
+    // Twice per load and seven times per mesh.
+    EXPECT_EQ(countOf(load.console, "_CrtCheckMemory failed !\n"), 2u + 7u * 3u);
+    EXPECT_EQ(load.models.size(), 3u);
+}
+
+TEST(ModelImporter, LoadsASecondFileIntoTheSameList) {
+    ModelImporter importer;
+    testsupport::ConsoleCapture capture;
+    importer.loadFile((kFixtures + "nested.fbx").c_str(), false);
+    importer.loadFile((kFixtures + "transforms.fbx").c_str(), false);
+    capture.finish();
+    int count = 0;
+    for (Model* m = importer.firstModel; m != nullptr; m = m->getNext()) ++count;
+    EXPECT_EQ(count, 7);
+}
+
+// Gives a mesh one material for all its polygons, as exporters write it
+// (our reader does not need it; Assimp does).
+void addMaterialLayer(fbxtest::Record& geometry) {
+    fbxtest::Record& element = geometry.add("LayerElementMaterial", {fbxtest::Value::i(0)});
+    element.add("MappingInformationType", {fbxtest::Value::s("AllSame")});
+    element.add("ReferenceInformationType", {fbxtest::Value::s("IndexToDirect")});
+    element.add("Materials", {fbxtest::Value::ints32({0})});
+    for (fbxtest::Record& layer : geometry.children)
+        if (layer.name == "Layer") {
+            fbxtest::Record& entry = layer.add("LayerElement");
+            entry.add("Type", {fbxtest::Value::s("LayerElementMaterial")});
+            entry.add("TypedIndex", {fbxtest::Value::i(0)});
+            return;
+        }
+}
+
+// A scene with every feature the import reads, made in code.
+fbxtest::SceneRecords richScene(const std::string& texture = "") {
+    using fbxtest::addLayer;
+    using fbxtest::addLayerElement;
+    fbxtest::SceneRecords s;
+    const double t[3] = {3, -2, 7}, r[3] = {15, -30, 100}, sc[3] = {1.5, 0.5, 2};
+    int64_t parent = s.addNode("Parent", 0, t, r, sc);
+    std::vector<double> points;
+    std::vector<int32_t> triangles;
+    const int side = 6;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            points.insert(points.end(), {x * 0.5, y * 0.25, std::sin(x + y * 0.3)});
+        }
+    for (int y = 0; y + 1 < side; ++y)
+        for (int x = 0; x + 1 < side; ++x) {
+            int a = y * side + x, b = a + 1, c = a + side, d = c + 1;
+            triangles.insert(triangles.end(), {a, b, ~d, a, d, ~c});
+        }
+    std::vector<double> normals, uvs;
+    std::vector<int32_t> uvIndex;
+    for (size_t m = 0; m < triangles.size(); ++m) {
+        normals.insert(normals.end(), {std::cos(m * 0.1), std::sin(m * 0.1), 0.25 * (m % 3)});
+        uvIndex.push_back(static_cast<int32_t>(m % 7));
+    }
+    for (int i = 0; i < 7; ++i) uvs.insert(uvs.end(), {i / 7.0, 1 - i / 9.0});
+    fbxtest::Record& grid = s.addMesh(parent, points, triangles);
+    addLayerElement(grid, "LayerElementNormal", 0, "ByPolygonVertex", "Direct", normals);
+    addLayerElement(grid, "LayerElementUV", 0, "ByPolygonVertex", "IndexToDirect", uvs, uvIndex);
+    addLayer(grid, 0, {{"LayerElementNormal", 0}, {"LayerElementUV", 0}});
+    if (!texture.empty()) {
+        addMaterialLayer(grid);
+        s.addTexture(s.addMaterial(parent, "Grid"), "DiffuseColor", texture);
+    }
+
+    const double t2[3] = {0, 4, 0}, r2[3] = {0, 90, 0};
+    int64_t child = s.addNode("Child", parent, t2, r2);
+    fbxtest::Record& tri = s.addMesh(child, {0, 0, 0, 1, 0, 0, 0, 1, 0, 5, 5, 5}, {0, 1, -3, 3, 1, -1});
+    addLayerElement(tri, "LayerElementNormal", 0, "ByVertice", "IndexToDirect", {0, 0, 1, 0, 1, 0}, {0, 1, 0, 1});
+    addLayerElement(tri, "LayerElementUV", 0, "ByVertice", "Direct", {0, 0, 1, 0, 0, 1, 1, 1});
+    addLayerElement(tri, "LayerElementUV", 1, "ByPolygonVertex", "Direct", {0.5, 0.5, 0.25, 0.25, 0, 0, 1, 1, 2, 2, 3, 3});
+    addLayer(tri, 0, {{"LayerElementNormal", 0}, {"LayerElementUV", 0}});
+    addLayer(tri, 1, {{"LayerElementUV", 1}});
+    if (!texture.empty()) {
+        addMaterialLayer(tri);
+        s.addTexture(s.addMaterial(child, "Tri"), "DiffuseColor", texture + ".child");
+    }
+    return s;
+}
+
+template <typename T> bool sameBytes(const T* a, const T* b, int count) {
+    return count == 0 || std::memcmp(a, b, sizeof(T) * static_cast<size_t>(count)) == 0;
+}
+
+void expectSameModel(const Model& a, const Model& b) {
+    const int n = a.getPolygonVertexCount();
+    ASSERT_EQ(n, b.getPolygonVertexCount());
+    ASSERT_EQ(a.getControlPointCount(), b.getControlPointCount());
+    EXPECT_EQ(a.getTriangleCount(), b.getTriangleCount());
+    EXPECT_TRUE(sameBytes(a.getControlPoints(), b.getControlPoints(), a.getControlPointCount()));
+    EXPECT_TRUE(sameBytes(a.getPositions(), b.getPositions(), n));
+    EXPECT_TRUE(sameBytes(a.getNormals(), b.getNormals(), n));
+    EXPECT_TRUE(sameBytes(a.getUVs(), b.getUVs(), n));
+    EXPECT_TRUE(sameBytes(a.getControlPointIndices(), b.getControlPointIndices(), n));
+    EXPECT_TRUE(sameBytes(a.controlPointNormals, b.controlPointNormals, n));
+    EXPECT_TRUE(sameBytes(a.controlPointUVs, b.controlPointUVs, n));
+}
+
+TEST(ModelImporter, GivesIdenticalModelsForEveryFileForm) {
+    fbxtest::SceneRecords scene = richScene();
+    const std::string textPath = testfiles::scratchPath("rich.fbx");
+    fbxtest::saveFile(textPath, fbxtest::writeText(scene.records()));
+    Load text(textPath);
+    ASSERT_EQ(text.models.size(), 2u) << text.console;
+    const fbxtest::BinaryForm forms[] = {{7400, false}, {7400, true}, {7500, false}, {7500, true}};
+    for (const fbxtest::BinaryForm& form : forms) {
+        SCOPED_TRACE("version " + std::to_string(form.version) + (form.compressArrays ? " zlib" : " plain"));
+        const std::string path = testfiles::scratchPath("rich_" + std::to_string(form.version) +
+                                                        (form.compressArrays ? "z" : "") + ".fbx");
+        fbxtest::saveFile(path, fbxtest::writeBinary(scene.records(), form));
+        Load binary(path);
+        ASSERT_EQ(binary.models.size(), 2u) << binary.console;
+        EXPECT_EQ(binary.console, text.console);
+        for (size_t i = 0; i < 2; ++i) expectSameModel(*text.models[i], *binary.models[i]);
+    }
+}
+
+// What Assimp makes of a file: per mesh in walk order, the world-space
+// position of each polygon vertex, the triangle count and the diffuse texture.
+struct AssimpMesh {
+    std::vector<glm::vec3> positions;
+    int triangles = 0;
+    std::string texture;
+};
+
+void collectAssimp(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parent, std::vector<AssimpMesh>& out) {
+    aiMatrix4x4 global = parent * node->mTransformation;
+    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+        const aiMesh* mesh = scene->mMeshes[node->mMeshes[i]];
+        AssimpMesh m;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices == 3) ++m.triangles;
+            for (unsigned k = 0; k < face.mNumIndices; ++k) {
+                aiVector3D p = global * mesh->mVertices[face.mIndices[k]];
+                m.positions.emplace_back(p.x, p.y, p.z);
+            }
+        }
+        aiString path;
+        if (scene->mMaterials[mesh->mMaterialIndex]->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS)
+            m.texture = path.C_Str();
+        out.push_back(m);
+    }
+    for (unsigned c = 0; c < node->mNumChildren; ++c) collectAssimp(scene, node->mChildren[c], global, out);
+}
+
+// Our reader's view of the diffuse texture each mesh node would take (the last one).
+std::vector<std::string> ourTextures(const std::string& path) {
+    std::vector<std::string> names;
+    KFbxSdkManager* manager = KFbxSdkManager::Create();
+    KFbxScene* scene = KFbxScene::Create(manager, "Scene");
+    KFbxImporter* importer = KFbxImporter::Create(manager, "Importer");
+    if (importer->Initialize(path.c_str()) && importer->Import(scene)) {
+        std::function<void(KFbxNode*)> walk = [&](KFbxNode* node) {
+            if (node->GetMesh() != nullptr) {
+                std::string last;
+                for (int i = 0; i < node->GetMaterialCount(); ++i) {
+                    KFbxProperty diffuse = node->GetMaterial(i)->FindProperty(KFbxSurfaceMaterial::sDiffuse);
+                    for (int j = 0; j < diffuse.GetSrcObjectCount(KFbxTexture::ClassId); ++j)
+                        last = diffuse.GetSrcObject<KFbxTexture>(j)->GetRelativeFileName();
+                }
+                names.push_back(last);
+            }
+            for (int i = 0; i < node->GetChildCount(); ++i) walk(node->GetChild(i));
+        };
+        walk(scene->GetRootNode());
+    }
+    manager->Destroy();
+    return names;
+}
+
+std::vector<AssimpMesh> readWithAssimp(const std::string& path) {
+    Assimp::Importer assimp;
+    const aiScene* scene = assimp.ReadFile(path, 0);
+    std::vector<AssimpMesh> meshes;
+    EXPECT_NE(scene, nullptr) << assimp.GetErrorString();
+    if (scene != nullptr) collectAssimp(scene, scene->mRootNode, aiMatrix4x4(), meshes);
+    return meshes;
+}
+
+void expectAssimpGeometry(const std::string& path) {
+    SCOPED_TRACE(path);
+    std::vector<AssimpMesh> theirs = readWithAssimp(path);
+    Load ours(path);
+    ASSERT_EQ(ours.models.size(), theirs.size());
+    for (size_t i = 0; i < theirs.size(); ++i) {
+        const Model& model = *ours.models[i];
+        EXPECT_EQ(model.getTriangleCount(), theirs[i].triangles) << "mesh " << i;
+        ASSERT_EQ(static_cast<size_t>(model.getPolygonVertexCount()), theirs[i].positions.size());
+        for (size_t m = 0; m < theirs[i].positions.size(); ++m) {
+            const glm::vec3& want = theirs[i].positions[m];
+            expectVec(glm::vec3(model.getPositions()[m]), want.x, want.y, want.z, 1e-4f);
+        }
+    }
+}
+
+// Textures need a GL context to become Models' textures, so the names are
+// compared at the reader.
+void expectAssimpTextures(const std::string& path) {
+    SCOPED_TRACE(path);
+    std::vector<AssimpMesh> theirs = readWithAssimp(path);
+    std::vector<std::string> ours = ourTextures(path);
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t i = 0; i < theirs.size(); ++i) {
+        EXPECT_FALSE(ours[i].empty());
+        EXPECT_EQ(ours[i], theirs[i].texture) << "mesh " << i;
+    }
+}
+
+TEST(ModelImporter, AgreesWithAssimpOnWorldPositionsTrianglesAndTextures) {
+    for (const char* fixture : {"transforms.fbx", "normals.fbx", "nested.fbx", "mends.fbx"})
+        expectAssimpGeometry(kFixtures + fixture);
+    for (bool textured : {false, true}) {
+        fbxtest::SceneRecords scene = richScene(textured ? "../Texturen/grid.png" : "");
+        std::vector<std::string> paths{testfiles::scratchPath(textured ? "assimp_t.fbx" : "assimp.fbx")};
+        fbxtest::saveFile(paths[0], fbxtest::writeText(scene.records()));
+        for (const fbxtest::BinaryForm& form : {fbxtest::BinaryForm{7400, true}, fbxtest::BinaryForm{7500, false}}) {
+            paths.push_back(testfiles::scratchPath("assimp_" + std::to_string(form.version) + (textured ? "t" : "") + ".fbx"));
+            fbxtest::saveFile(paths.back(), fbxtest::writeBinary(scene.records(), form));
+        }
+        for (const std::string& path : paths) {
+            if (textured)
+                expectAssimpTextures(path);
+            else
+                expectAssimpGeometry(path);
+        }
+    }
+}
+
+} // namespace
