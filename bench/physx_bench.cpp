@@ -12,7 +12,9 @@
 // draw meanwhile.
 #include <benchmark/benchmark.h>
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -182,9 +184,17 @@ btScalar average(const btCollisionObject* a, const btCollisionObject* b, bool re
     return restitution ? (a->getRestitution() + b->getRestitution()) / 2 : (a->getFriction() + b->getFriction()) / 2;
 }
 
-// The same world built with Bullet alone; triggers, when asked for, are
-// objects without contact response whose overlaps are read from the
-// contact manifolds after each step.
+bool smoothEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* other, int, int,
+                 const btCollisionObjectWrapper* mesh, int part, int triangle) {
+    btAdjustInternalEdgeContacts(cp, mesh, other, part, triangle);
+    return true;
+}
+
+// The same world built with Bullet alone, with the settings the layer gives
+// it (material averages, sleeping, bounce threshold, split impulses, smooth
+// mesh edges); triggers, when asked for, are objects without contact
+// response whose overlaps are read from the contact manifolds after each
+// step.
 class DirectLevel {
 public:
     DirectLevel(int triggerCount) : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
@@ -195,13 +205,18 @@ public:
             return average(a, b, true);
         };
         gDeactivationTime = 0.4f;
+        gContactAddedCallback = smoothEdges;
         world.setGravity(btVector3(0, -9.8f, 0));
+        world.getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
+        world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
         const LevelMesh& mesh = levelMesh();
         vertices = std::make_unique<btTriangleIndexVertexArray>(
             (int)mesh.triangles.size() / 3, const_cast<int*>(mesh.triangles.data()), 12,
             (int)mesh.points.size() / 3, const_cast<float*>(mesh.points.data()), 12);
         levelShape = std::make_unique<btBvhTriangleMeshShape>(vertices.get(), true);
-        addBody(levelShape.get(), 0, btVector3(0, 0, 0));
+        btGenerateInternalEdgeInfo(levelShape.get(), &edgeInfo);
+        btRigidBody* level = addBody(levelShape.get(), 0, btVector3(0, 0, 0));
+        level->setCollisionFlags(level->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         ball = addBody(&ballShape, 4.0f * 4.0f / 3.0f * SIMD_PI, btVector3(0, 3, 0));
         for (int i = 0; i < kCrates; ++i) {
             NxVec3 p = cratePosition(i);
@@ -277,6 +292,7 @@ private:
     btDiscreteDynamicsWorld world;
     std::unique_ptr<btTriangleIndexVertexArray> vertices;
     std::unique_ptr<btBvhTriangleMeshShape> levelShape;
+    btTriangleInfoMap edgeInfo;
     btSphereShape ballShape{1.0f};
     btBoxShape crateShape{btVector3(1, 1, 1)};
     btBoxShape triggerShape{btVector3(1, 1, 1)};

@@ -13,7 +13,7 @@ public:
     NxReal wakeUpCounter;      // 0.4 s: the body stays awake at least this long after creation
     NxReal linearDamping;      // 0
     NxReal angularDamping;     // 0.05
-    NxReal maxAngularVelocity; // -1: no limit
+    NxReal maxAngularVelocity; // -1: the SDK's NX_MAX_ANGULAR_VELOCITY (7 rad/s)
     NxReal CCDMotionThreshold; // 0
     NxU32 flags;               // NX_BF_VISUALIZATION
     NxReal sleepLinearVelocity;   // -1: the default of 0.15

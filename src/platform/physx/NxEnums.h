@@ -13,10 +13,10 @@ enum NxParameter {
     NX_SKIN_WIDTH = 1,
     NX_DEFAULT_SLEEP_LIN_VEL_SQUARED = 2,
     NX_DEFAULT_SLEEP_ANG_VEL_SQUARED = 3,
-    NX_BOUNCE_THRESHOLD = 4,
+    NX_BOUNCE_THRESHOLD = 4,      // -2: contacts slower than 2 units/s do not bounce
     NX_DYN_FRICT_SCALING = 5,
     NX_STA_FRICT_SCALING = 6,
-    NX_MAX_ANGULAR_VELOCITY = 7,
+    NX_MAX_ANGULAR_VELOCITY = 7,  // 7 rad/s for bodies that set no limit of their own
     NX_CONTINUOUS_CD = 8,
     NX_VISUALIZATION_SCALE = 9,
     NX_VISUALIZE_ACTOR_AXES = 37,

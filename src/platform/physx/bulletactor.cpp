@@ -51,6 +51,7 @@ BulletActor::BulletActor(BulletScene& owner, const NxActorDesc& desc)
         bodyFlags = b->flags;
         linearDamping = b->linearDamping;
         angularDamping = b->angularDamping;
+        maxAngularVelocity = b->maxAngularVelocity;
         sleepLinearVelocity = b->sleepLinearVelocity > 0 ? b->sleepLinearVelocity : scene.defaultSleepLinearVelocity();
         sleepAngularVelocity =
             b->sleepAngularVelocity > 0 ? b->sleepAngularVelocity : scene.defaultSleepAngularVelocity();
@@ -170,6 +171,9 @@ btCollisionShape* BulletActor::makeBodyShape() {
 
 void BulletActor::configureBody() {
     if (kind == Kinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    for (BulletShape* shape : solidShapes)
+        if (shape->type() == NX_SHAPE_MESH)  // contacts pass the mesh's edge smoothing
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     applyMaterial();
     if (kind == Dynamic) {
         body->setDamping(linearDamping, angularDamping);
@@ -324,6 +328,15 @@ void BulletActor::applyPendingForces() {
     if (!pendingTorque.isZero()) body->applyTorque(pendingTorque);
     pendingForce.setZero();
     pendingTorque.setZero();
+}
+
+void BulletActor::limitAngularVelocity(NxReal sceneDefault) {
+    if (kind != Dynamic || !body) return;
+    btScalar limit = maxAngularVelocity > 0 ? maxAngularVelocity : sceneDefault;
+    if (!(limit > 0)) return;
+    const btVector3& spin = body->getAngularVelocity();
+    btScalar speed2 = spin.length2();
+    if (speed2 > limit * limit) body->setAngularVelocity(spin * (limit / btSqrt(speed2)));
 }
 
 bool BulletActor::isSleeping() const {

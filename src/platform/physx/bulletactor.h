@@ -83,6 +83,8 @@ public:
     void beginMove(int steps);
     void applyMoveStep(int step, int steps);
     void applyPendingForces();
+    // Spin is capped at the body's own limit, else at the scene's default.
+    void limitAngularVelocity(NxReal sceneDefault);
 
 private:
     BulletActor(BulletScene& scene, const NxActorDesc& desc);
@@ -105,6 +107,7 @@ private:
     NxU32 bodyFlags = 0;
     NxReal linearDamping = 0;
     NxReal angularDamping = 0;
+    NxReal maxAngularVelocity = -1;  // -1: the scene's default
     NxReal sleepLinearVelocity = 0;
     NxReal sleepAngularVelocity = 0;
     NxU32 solverIterations = 0;

@@ -24,6 +24,9 @@ BulletScene::BulletScene(BulletPhysicsSDK& owner, const NxSceneDesc& desc)
     solver = new btSequentialImpulseConstraintSolver();
     dynamicsWorld = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
     dynamicsWorld->setGravity(toBullet(desc.gravity));
+    // Bodies pushed out of any penetration are moved apart, not sped apart:
+    // a ball that lands or rolls over an edge does not pop up.
+    dynamicsWorld->getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
     materials.push_back(new BulletMaterial(*this, 0));
     if (desc.flags & NX_SF_SIMULATE_SEPARATE_THREAD) worker = new StepWorker(sdk.getAllocator());
 }
@@ -122,6 +125,7 @@ int BulletScene::planSteps(NxReal elapsedTime, NxReal& length) {
 
 void BulletScene::simulate(NxReal elapsedTime) {
     if (stepPending) return;
+    applyParameters();
     NxReal length = 0;
     int steps = planSteps(elapsedTime, length);
     stepPending = true;
@@ -133,6 +137,14 @@ void BulletScene::simulate(NxReal elapsedTime) {
     }
 }
 
+// Contacts slower than the bounce threshold do not bounce, so a ball that
+// rolls over mesh edges or rests does not hop.
+void BulletScene::applyParameters() {
+    btContactSolverInfo& solverInfo = dynamicsWorld->getSolverInfo();
+    solverInfo.m_restitutionVelocityThreshold = std::fabs(sdk.getParameter(NX_BOUNCE_THRESHOLD));
+    maxAngularVelocity = sdk.getParameter(NX_MAX_ANGULAR_VELOCITY);
+}
+
 void BulletScene::runSteps(int steps, NxReal length) {
     for (BulletActor* actor : actors) actor->beginMove(steps);
     for (int step = 1; step <= steps; ++step) {
@@ -141,6 +153,7 @@ void BulletScene::runSteps(int steps, NxReal length) {
             if (step == 1) actor->applyPendingForces();
         }
         dynamicsWorld->stepSimulation(length, 0, length);
+        for (BulletActor* actor : actors) actor->limitAngularVelocity(maxAngularVelocity);
         triggers.update(actors, *dynamicsWorld, events);
     }
 }

@@ -53,6 +53,7 @@ public:
     void materialChanged(NxMaterialIndex index);
 
 private:
+    void applyParameters();
     int planSteps(NxReal elapsedTime, NxReal& length);
     void runSteps(int steps, NxReal length);
     void waitForStep();
@@ -77,5 +78,6 @@ private:
     NxU32 maxSteps;
     NxTimeStepMethod method;
     double carriedTime = 0;  // elapsed time not yet stepped
+    NxReal maxAngularVelocity = 7.0f;
     bool stepPending = false;
 };

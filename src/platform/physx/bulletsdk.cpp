@@ -1,5 +1,6 @@
 #include "bulletsdk.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -28,11 +29,21 @@ btScalar averageRestitution(const btCollisionObject* body0, const btCollisionObj
     return averageOf(body0, body1, true);
 }
 
+// A contact on an edge shared by two triangles of a mesh takes the normal
+// of the surface, not of the edge, so rolling across the edge is smooth.
+// Bullet puts the mesh second in such contacts.
+bool smoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* other, int, int,
+                     const btCollisionObjectWrapper* mesh, int meshPart, int meshTriangle) {
+    btAdjustInternalEdgeContacts(cp, mesh, other, meshPart, meshTriangle);
+    return true;
+}
+
 // Bullet keeps these settings process-wide: materials combine as averages,
-// and a body at rest falls asleep after 0.4 s.
+// a body at rest falls asleep after 0.4 s, mesh edges are smoothed.
 void configureBullet() {
     static std::once_flag once;
     std::call_once(once, [] {
+        gContactAddedCallback = smoothMeshEdges;
         gCalculateCombinedFrictionCallback = averageFriction;
         gCalculateCombinedRestitutionCallback = averageRestitution;
         gDeactivationTime = btScalar(0.4);

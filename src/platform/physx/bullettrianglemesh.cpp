@@ -1,7 +1,9 @@
 #include "bullettrianglemesh.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
 BulletTriangleMesh* BulletTriangleMesh::read(const NxStream& stream) {
     BulletTriangleMesh* triangleMesh = new BulletTriangleMesh;
@@ -15,6 +17,7 @@ BulletTriangleMesh* BulletTriangleMesh::read(const NxStream& stream) {
 
 BulletTriangleMesh::~BulletTriangleMesh() {
     delete shape;
+    delete edgeInfo;
     delete vertexArray;
 }
 
@@ -23,6 +26,8 @@ void BulletTriangleMesh::buildShape() {
         (int)mesh.triangleCount(), (int*)mesh.triangles.data(), 3 * sizeof(NxU32),
         (int)mesh.pointCount(), mesh.points.data(), 3 * sizeof(NxReal));
     shape = new btBvhTriangleMeshShape(vertexArray, true);
+    edgeInfo = new btTriangleInfoMap();
+    btGenerateInternalEdgeInfo(shape, edgeInfo);
 }
 
 bool BulletTriangleMesh::saveToDesc(NxTriangleMeshDesc& desc) const {

@@ -1,11 +1,14 @@
 #pragma once
 // A cooked triangle mesh with the Bullet shape built over it once; every
-// shape that uses the mesh shares that collision shape.
+// shape that uses the mesh shares that collision shape. The shape also
+// knows which of its edges lie inside a smooth surface, so that a ball
+// rolling across them does not bump (see bulletsdk.cpp).
 #include "NxTriangleMesh.h"
 #include "cookedmesh.h"
 
 class btBvhTriangleMeshShape;
 class btTriangleIndexVertexArray;
+struct btTriangleInfoMap;
 
 class BulletTriangleMesh : public NxTriangleMesh {
 public:
@@ -29,5 +32,6 @@ private:
     CookedMesh mesh;
     btTriangleIndexVertexArray* vertexArray = nullptr;
     btBvhTriangleMeshShape* shape = nullptr;
+    btTriangleInfoMap* edgeInfo = nullptr;
     NxU32 references = 0;
 };

@@ -2,6 +2,7 @@
 // forces for one fixed step, sleeping and waking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "physxtestkit.h"
@@ -42,6 +43,60 @@ TEST(Bodies, ForcesRollTheBallAndWakeIt) {
     EXPECT_GT(speed, 1.0f);
     EXPECT_NEAR(ball->getAngularVelocity().z, -speed, 0.1f * speed);
     EXPECT_FALSE(ball->getGlobalOrientation().isIdentity());
+}
+
+TEST(Bodies, BallRollsAcrossManyTrianglesWithoutHopping) {
+    TestScene world;
+    world.addFloor(20.0f, 0.0f, 40);  // edges every unit, diagonals between
+    NxActor* ball = world.addBall(NxVec3(-15, 1, 0.3f));
+    world.frames(30);
+    ball->setLinearVelocity(NxVec3(8, 0, 0.5f));
+    float lowest = 1, highest = 1;
+    while (ball->getGlobalPosition().x < 10) {
+        world.frame();
+        lowest = std::min(lowest, ball->getGlobalPosition().y);
+        highest = std::max(highest, ball->getGlobalPosition().y);
+    }
+    EXPECT_GT(lowest, 0.98f);
+    EXPECT_LT(highest, 1.03f);
+    // Sliding turns into rolling at 5/7 of the speed; spin damping and the
+    // edges take some more (about a fifth over this run).
+    EXPECT_GT(ball->getLinearVelocity().x, 0.7f * 8.0f * 5.0f / 7.0f);
+}
+
+TEST(Bodies, SlowLandingsDoNotBounceFastOnesDo) {
+    TestScene world;
+    world.addFloor(20.0f);
+    NxActor* low = world.addBall(NxVec3(-5, 1.1f, 0));   // lands at 1.4 units/s
+    NxActor* high = world.addBall(NxVec3(5, 6.0f, 0));   // lands at 9.9 units/s
+    float lowRise = 0, highRise = 0;
+    for (int i = 0; i < 90; ++i) {
+        world.frame();
+        lowRise = std::max(lowRise, low->getLinearVelocity().y);
+        highRise = std::max(highRise, high->getLinearVelocity().y);
+    }
+    EXPECT_LT(lowRise, 0.05f);
+    EXPECT_GT(highRise, 0.5f * 9.0f);
+}
+
+TEST(Bodies, SpinIsCappedAtSevenRadiansPerSecondUnlessTheBodySaysOtherwise) {
+    TestScene world;
+    world.scene->setGravity(NxVec3(0, 0, 0));
+    NxActor* ball = world.addBall(NxVec3(0, 0, 0));
+    ball->setAngularVelocity(NxVec3(0, 20, 0));
+    NxSphereShapeDesc sphere;
+    NxBodyDesc body;
+    body.maxAngularVelocity = 30.0f;
+    NxActorDesc desc;
+    desc.shapes.pushBack(&sphere);
+    desc.body = &body;
+    desc.density = 1;
+    desc.globalPose.t.set(5, 0, 0);
+    NxActor* free = world.scene->createActor(desc);
+    free->setAngularVelocity(NxVec3(0, 20, 0));
+    world.frame();
+    EXPECT_NEAR(ball->getAngularVelocity().magnitude(), 7.0f, 1e-3f);
+    EXPECT_GT(free->getAngularVelocity().magnitude(), 19.0f);
 }
 
 TEST(Bodies, MassIsDensityTimesVolume) {

@@ -73,7 +73,7 @@ TEST_F(Cooking, TriangleMeshComesBackAsCookedWith16BytePoints) {
 
 TEST_F(Cooking, SixteenBitIndicesAndFlippedNormalsAreHonoured) {
     FloorMesh floor(1.0f);
-    const NxU16 shortTriangles[] = {0, 2, 1, 0, 3, 2};
+    const NxU16 shortTriangles[] = {0, 2, 1, 1, 2, 3};
     NxTriangleMeshDesc desc = floor.desc();
     desc.flags = NX_MF_16_BIT_INDICES | NX_MF_FLIPNORMALS;
     desc.triangleStrideBytes = 6;
@@ -85,7 +85,7 @@ TEST_F(Cooking, SixteenBitIndicesAndFlippedNormalsAreHonoured) {
     NxTriangleMeshDesc saved;
     mesh->saveToDesc(saved);
     const NxU32* t = static_cast<const NxU32*>(saved.triangles);
-    const NxU32 flipped[] = {0, 1, 2, 0, 2, 3};
+    const NxU32 flipped[] = {0, 1, 2, 1, 3, 2};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(t[i], flipped[i]);
 }
 

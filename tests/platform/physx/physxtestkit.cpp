@@ -18,13 +18,21 @@ NxStream& ByteStream::storeBuffer(const void* buffer, NxU32 size) {
     return *this;
 }
 
-FloorMesh::FloorMesh(float half, float y)
-    : points{-half, y, -half, half, y, -half, half, y, half, -half, y, half}, triangles{0, 2, 1, 0, 3, 2} {}
+FloorMesh::FloorMesh(float half, float y, int cells) {
+    float cell = 2 * half / cells;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x) points.insert(points.end(), {x * cell - half, y, z * cell - half});
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x) {
+            NxU32 a = z * (cells + 1) + x, b = a + 1, c = a + cells + 1, d = c + 1;
+            triangles.insert(triangles.end(), {a, c, b, b, c, d});
+        }
+}
 
 NxTriangleMeshDesc FloorMesh::desc() const {
     NxTriangleMeshDesc d;
-    d.numVertices = 4;
-    d.numTriangles = 2;
+    d.numVertices = (NxU32)points.size() / 3;
+    d.numTriangles = (NxU32)triangles.size() / 3;
     d.pointStrideBytes = 3 * sizeof(float);
     d.triangleStrideBytes = 3 * sizeof(NxU32);
     d.points = points.data();
@@ -32,8 +40,8 @@ NxTriangleMeshDesc FloorMesh::desc() const {
     return d;
 }
 
-std::vector<uint8_t> cookFloor(float half, float y) {
-    FloorMesh floor(half, y);
+std::vector<uint8_t> cookFloor(float half, float y, int cells) {
+    FloorMesh floor(half, y, cells);
     ByteStream out;
     NxCookTriangleMesh(floor.desc(), out);
     return out.bytes;
@@ -53,8 +61,8 @@ TestScene::TestScene(NxUserAllocator* allocator, NxU32 sceneFlags) {
 
 TestScene::~TestScene() { sdk->release(); }
 
-NxActor* TestScene::addFloor(float half, float y) {
-    ByteStream cooked(cookFloor(half, y));
+NxActor* TestScene::addFloor(float half, float y, int cells) {
+    ByteStream cooked(cookFloor(half, y, cells));
     NxTriangleMeshShapeDesc shape;
     shape.meshData = sdk->createTriangleMesh(cooked);
     NxActorDesc actor;

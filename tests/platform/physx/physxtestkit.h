@@ -41,16 +41,16 @@ private:
     }
 };
 
-// A square floor of two triangles at height y, from -half to +half in x and z,
-// its face pointing up.
+// A square floor at height y, from -half to +half in x and z, its face
+// pointing up: cells x cells squares of two triangles each.
 struct FloorMesh {
-    explicit FloorMesh(float half, float y = 0.0f);
+    explicit FloorMesh(float half, float y = 0.0f, int cells = 1);
     NxTriangleMeshDesc desc() const;
     std::vector<float> points;  // x, y, z per point
     std::vector<NxU32> triangles;
 };
 
-std::vector<uint8_t> cookFloor(float half, float y = 0.0f);
+std::vector<uint8_t> cookFloor(float half, float y = 0.0f, int cells = 1);
 
 // An SDK and a scene set up as the game does: gravity (0, -9.8, 0), default
 // material 0.5 / 0.5 / 0.5, fixed steps on the worker thread.
@@ -59,7 +59,7 @@ public:
     explicit TestScene(NxUserAllocator* allocator = nullptr, NxU32 sceneFlags = 0xFFFFFFFFu);
     ~TestScene();
 
-    NxActor* addFloor(float half, float y = 0.0f);
+    NxActor* addFloor(float half, float y = 0.0f, int cells = 1);
     NxActor* addBall(const NxVec3& position, float radius = 1.0f, float density = 4.0f);
     NxActor* addBox(const NxVec3& position, const NxVec3& halfExtents, float density, bool kinematic = false);
     NxActor* addTriggerBox(const NxVec3& centre, const NxVec3& halfExtents, const char* name);
