@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "NxPhysics.h"
+#include "platform/physx/physxtestkit.h"
 
 namespace {
 
@@ -69,59 +70,22 @@ NxVec3 ballPush(int frame) {
 
 NxVec3 cratePosition(int i) { return NxVec3(-12.0f + 5.0f * i, 1.5f, 6.0f); }
 
-// Growing byte stream for cooking.
-class CookStream : public NxStream {
-public:
-    NxU8 readByte() const override { NxU8 v; readBuffer(&v, 1); return v; }
-    NxU16 readWord() const override { NxU16 v; readBuffer(&v, 2); return v; }
-    NxU32 readDword() const override { NxU32 v; readBuffer(&v, 4); return v; }
-    NxF32 readFloat() const override { NxF32 v; readBuffer(&v, 4); return v; }
-    NxF64 readDouble() const override { NxF64 v; readBuffer(&v, 8); return v; }
-    void readBuffer(void* buffer, NxU32 size) const override {
-        std::memcpy(buffer, bytes.data() + cursor, size);
-        cursor += size;
-    }
-    NxStream& storeByte(NxU8 v) override { return storeBuffer(&v, 1); }
-    NxStream& storeWord(NxU16 v) override { return storeBuffer(&v, 2); }
-    NxStream& storeDword(NxU32 v) override { return storeBuffer(&v, 4); }
-    NxStream& storeFloat(NxF32 v) override { return storeBuffer(&v, 4); }
-    NxStream& storeDouble(NxF64 v) override { return storeBuffer(&v, 8); }
-    NxStream& storeBuffer(const void* buffer, NxU32 size) override {
-        const NxU8* p = static_cast<const NxU8*>(buffer);
-        bytes.insert(bytes.end(), p, p + size);
-        return *this;
-    }
-    std::vector<NxU8> bytes;
-    mutable size_t cursor = 0;
-};
-
 class LayerLevel {
 public:
-    LayerLevel(NxU32 sceneFlags, int triggerCount) {
-        sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION);
-        sdk->setParameter(NX_SKIN_WIDTH, 0.01f);
-        NxSceneDesc sceneDesc;
-        sceneDesc.gravity.set(0, -9.8f, 0);
-        sceneDesc.flags = sceneFlags;
-        scene = sdk->createScene(sceneDesc);
-        NxMaterial* material = scene->getMaterialFromIndex(0);
-        material->setRestitution(0.5f);
-        material->setStaticFriction(0.5f);
-        material->setDynamicFriction(0.5f);
+    LayerLevel(NxU32 sceneFlags, int triggerCount) : world(nullptr, sceneFlags) {
+        world.sdk->setParameter(NX_SKIN_WIDTH, 0.01f);
         addLevel();
-        ball = addBody(NxVec3(0, 3, 0), nullptr, 1.0f, 4.0f);
-        for (int i = 0; i < kCrates; ++i) addBody(cratePosition(i), &crateHalf, 0, 0.03f);
-        for (int i = 0; i < triggerCount; ++i) triggers.push_back(addTrigger(triggerPosition(i, 0)));
-        scene->setUserTriggerReport(&report);
+        ball = world.addBall(NxVec3(0, 3, 0), 1.0f, 4.0f);
+        for (int i = 0; i < kCrates; ++i) world.addBox(cratePosition(i), NxVec3(1, 1, 1), 0.03f);
+        for (int i = 0; i < triggerCount; ++i)
+            triggers.push_back(world.addTriggerBox(triggerPosition(i, 0), NxVec3(1, 1, 1), "cube0"));
+        world.scene->setUserTriggerReport(&report);
     }
-    ~LayerLevel() { sdk->release(); }
 
     void frame(int n) {
         for (size_t i = 0; i < triggers.size(); ++i) triggers[i]->setGlobalPosition(triggerPosition((int)i, n));
         ball->addForce(ballPush(n), NX_FORCE, true);
-        scene->simulate(kStep);
-        scene->flushStream();
-        scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+        world.frame(kStep);
     }
 
 private:
@@ -134,37 +98,13 @@ private:
         desc.triangleStrideBytes = 12;
         desc.points = mesh.points.data();
         desc.triangles = mesh.triangles.data();
-        CookStream stream;
+        physxtest::ByteStream stream;
         NxCookTriangleMesh(desc, stream);
         NxTriangleMeshShapeDesc shape;
-        shape.meshData = sdk->createTriangleMesh(stream);
+        shape.meshData = world.sdk->createTriangleMesh(stream);
         NxActorDesc actor;
         actor.shapes.pushBack(&shape);
-        scene->createActor(actor);
-    }
-
-    NxActor* addBody(const NxVec3& position, const NxVec3* boxHalf, float radius, float density) {
-        NxSphereShapeDesc sphere;
-        sphere.radius = radius;
-        NxBoxShapeDesc box;
-        if (boxHalf) box.dimensions = *boxHalf;
-        NxBodyDesc body;
-        NxActorDesc actor;
-        actor.shapes.pushBack(boxHalf ? static_cast<NxShapeDesc*>(&box) : &sphere);
-        actor.body = &body;
-        actor.density = density;
-        actor.globalPose.t = position;
-        return scene->createActor(actor);
-    }
-
-    NxActor* addTrigger(const NxVec3& position) {
-        NxBoxShapeDesc box;
-        box.dimensions.set(1, 1, 1);
-        box.shapeFlags |= NX_TRIGGER_ENABLE;
-        NxActorDesc actor;
-        actor.shapes.pushBack(&box);
-        actor.globalPose.t = position;
-        return scene->createActor(actor);
+        world.scene->createActor(actor);
     }
 
     struct CountingReport : NxUserTriggerReport {
@@ -172,10 +112,8 @@ private:
         long events = 0;
     };
 
-    const NxVec3 crateHalf{1, 1, 1};
+    physxtest::TestScene world;  // the game's gravity and material
     CountingReport report;
-    NxPhysicsSDK* sdk;
-    NxScene* scene;
     NxActor* ball;
     std::vector<NxActor*> triggers;
 };
