@@ -49,12 +49,6 @@ btConvexHullShape* BulletConvexMesh::createCollisionShape(NxReal margin) const {
 }
 
 bool BulletConvexMesh::saveToDesc(NxConvexMeshDesc& desc) const {
-    desc.numVertices = mesh.pointCount();
-    desc.numTriangles = mesh.triangleCount();
-    desc.pointStrideBytes = 3 * sizeof(NxReal);
-    desc.triangleStrideBytes = 3 * sizeof(NxU32);
-    desc.points = mesh.points.data();
-    desc.triangles = mesh.triangles.data();
-    desc.flags = 0;
+    mesh.describe(desc);
     return true;
 }

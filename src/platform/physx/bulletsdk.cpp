@@ -58,6 +58,12 @@ bool removeFrom(SdkVector<T*>& list, T* item) {
     return true;
 }
 
+// A mesh that shapes still use stays.
+template <class Mesh>
+void releaseUnused(SdkVector<Mesh*>& list, Mesh* mesh) {
+    if (mesh->getReferenceCount() == 0 && removeFrom(list, mesh)) delete mesh;
+}
+
 } // namespace
 
 BulletPhysicsSDK::BulletPhysicsSDK(NxUserAllocator& sdkAllocator, const NxPhysicsSDKDesc& sdkDesc)
@@ -119,11 +125,9 @@ NxTriangleMesh* BulletPhysicsSDK::createTriangleMesh(const NxStream& stream) {
     return mesh;
 }
 
-// A mesh that shapes still use stays.
 void BulletPhysicsSDK::releaseTriangleMesh(NxTriangleMesh& mesh) {
     AllocatorScope scope(&allocator);
-    BulletTriangleMesh* bulletMesh = static_cast<BulletTriangleMesh*>(&mesh);
-    if (bulletMesh->getReferenceCount() == 0 && removeFrom(triangleMeshes, bulletMesh)) delete bulletMesh;
+    releaseUnused(triangleMeshes, static_cast<BulletTriangleMesh*>(&mesh));
 }
 
 NxConvexMesh* BulletPhysicsSDK::createConvexMesh(const NxStream& stream) {
@@ -135,8 +139,7 @@ NxConvexMesh* BulletPhysicsSDK::createConvexMesh(const NxStream& stream) {
 
 void BulletPhysicsSDK::releaseConvexMesh(NxConvexMesh& mesh) {
     AllocatorScope scope(&allocator);
-    BulletConvexMesh* bulletMesh = static_cast<BulletConvexMesh*>(&mesh);
-    if (bulletMesh->getReferenceCount() == 0 && removeFrom(convexMeshes, bulletMesh)) delete bulletMesh;
+    releaseUnused(convexMeshes, static_cast<BulletConvexMesh*>(&mesh));
 }
 
 NxPhysicsSDK* NxCreatePhysicsSDK(NxU32 sdkVersion, NxUserAllocator* allocator, NxUserOutputStream*,

@@ -31,12 +31,6 @@ void BulletTriangleMesh::buildShape() {
 }
 
 bool BulletTriangleMesh::saveToDesc(NxTriangleMeshDesc& desc) const {
-    desc.numVertices = mesh.pointCount();
-    desc.numTriangles = mesh.triangleCount();
-    desc.pointStrideBytes = 3 * sizeof(NxReal);
-    desc.triangleStrideBytes = 3 * sizeof(NxU32);
-    desc.points = mesh.points.data();
-    desc.triangles = mesh.triangles.data();
-    desc.flags = 0;
+    mesh.describe(desc);
     return true;
 }

@@ -31,6 +31,20 @@ NxU32 readIndex(const NxU8* triangle, int corner, bool shortIndices) {
     return index;
 }
 
+// Reads count values in chunks, so a forged count costs no more memory than
+// the data actually read before the checksum refuses it.
+template <class T>
+void readChunked(const NxStream& stream, size_t count, SdkVector<T>& out, NxU32& checksum) {
+    T chunk[kChunk];
+    while (count) {
+        size_t n = count < kChunk ? count : kChunk;
+        stream.readBuffer(chunk, (NxU32)(n * sizeof(T)));
+        checksum = hashBytes(checksum, chunk, n * sizeof(T));
+        out.insert(out.end(), chunk, chunk + n);
+        count -= n;
+    }
+}
+
 } // namespace
 
 bool CookedMesh::gather(const void* pointData, NxU32 pointStride, NxU32 numPoints,
@@ -87,37 +101,11 @@ bool CookedMesh::read(NxU32 kind, const NxStream& stream) {
     }
     if (header[0] != kind || header[1] != kVersion) return false;
     if (header[2] > kMaxCount || header[3] > kMaxCount) return false;
-    readPoints(stream, header[2], checksum);
-    readTriangles(stream, header[3], checksum);
+    readChunked(stream, (size_t)header[2] * 3, points, checksum);
+    readChunked(stream, (size_t)header[3] * 3, triangles, checksum);
     if (stream.readDword() != checksum) return false;
     if (stream.readDword() != kEndMarker) return false;
     return isConsistent();
-}
-
-// Reads in chunks, so a forged count costs no more memory than the data
-// actually read before the checksum refuses it.
-void CookedMesh::readPoints(const NxStream& stream, NxU32 count, NxU32& checksum) {
-    size_t remaining = (size_t)count * 3;
-    NxReal chunk[kChunk];
-    while (remaining) {
-        size_t n = remaining < kChunk ? remaining : kChunk;
-        stream.readBuffer(chunk, (NxU32)(n * sizeof(NxReal)));
-        checksum = hashBytes(checksum, chunk, n * sizeof(NxReal));
-        points.insert(points.end(), chunk, chunk + n);
-        remaining -= n;
-    }
-}
-
-void CookedMesh::readTriangles(const NxStream& stream, NxU32 count, NxU32& checksum) {
-    size_t remaining = (size_t)count * 3;
-    NxU32 chunk[kChunk];
-    while (remaining) {
-        size_t n = remaining < kChunk ? remaining : kChunk;
-        stream.readBuffer(chunk, (NxU32)(n * sizeof(NxU32)));
-        checksum = hashBytes(checksum, chunk, n * sizeof(NxU32));
-        triangles.insert(triangles.end(), chunk, chunk + n);
-        remaining -= n;
-    }
 }
 
 // A stream that carries the right checksum may still have been made by hand:

@@ -29,8 +29,19 @@ public:
     void write(NxU32 kind, NxStream& stream) const;
     bool read(NxU32 kind, const NxStream& stream);
 
+    // Fills a triangle or convex mesh descriptor with the mesh's own arrays:
+    // 12-byte points, 32-bit triangles.
+    template <class MeshDesc>
+    void describe(MeshDesc& desc) const {
+        desc.numVertices = pointCount();
+        desc.numTriangles = triangleCount();
+        desc.pointStrideBytes = 3 * sizeof(NxReal);
+        desc.triangleStrideBytes = 3 * sizeof(NxU32);
+        desc.points = points.data();
+        desc.triangles = triangles.data();
+        desc.flags = 0;
+    }
+
 private:
-    void readPoints(const NxStream& stream, NxU32 count, NxU32& checksum);
-    void readTriangles(const NxStream& stream, NxU32 count, NxU32& checksum);
     bool isConsistent() const;
 };

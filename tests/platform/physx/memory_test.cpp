@@ -3,32 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 
 #include "physxtestkit.h"
 
 namespace {
 
-class CountingAllocator : public NxUserAllocator {
+class CountingAllocator : public physxtest::HeapTestAllocator {
 public:
-    void* mallocDEBUG(NxU32 size, const char*, int, const char*, NxMemoryType) override { return take(size); }
-    void* mallocDEBUG(NxU32 size, const char*, int) override { return take(size); }
-    void* malloc(NxU32 size, NxMemoryType) override { return take(size); }
-    void* malloc(NxU32 size) override { return take(size); }
-    void* realloc(void* memory, NxU32 size) override { return std::realloc(memory, size); }
-    void free(void* memory) override {
-        if (memory) --live;
-        std::free(memory);
-    }
-
     std::atomic<int> live{0};
     std::atomic<int> total{0};
 
 private:
-    void* take(NxU32 size) {
+    void* take(NxU32 size) override {
         ++live;
         ++total;
-        return std::malloc(size);
+        return HeapTestAllocator::take(size);
+    }
+    void give(void* memory) override {
+        if (memory) --live;
+        HeapTestAllocator::give(memory);
     }
 };
 

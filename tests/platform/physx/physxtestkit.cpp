@@ -1,5 +1,6 @@
 #include "physxtestkit.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace physxtest {
@@ -17,6 +18,10 @@ NxStream& ByteStream::storeBuffer(const void* buffer, NxU32 size) {
     bytes.insert(bytes.end(), p, p + size);
     return *this;
 }
+
+void* HeapTestAllocator::realloc(void* memory, NxU32 size) { return std::realloc(memory, size); }
+void* HeapTestAllocator::take(NxU32 size) { return std::malloc(size); }
+void HeapTestAllocator::give(void* memory) { std::free(memory); }
 
 FloorMesh::FloorMesh(float half, float y, int cells) {
     float cell = 2 * half / cells;

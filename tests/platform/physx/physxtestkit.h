@@ -41,6 +41,22 @@ private:
     }
 };
 
+// An allocator over the C heap whose every way of taking a block ends in
+// take(), and of returning one in give(), for tests to watch or hold back.
+class HeapTestAllocator : public NxUserAllocator {
+public:
+    void* mallocDEBUG(NxU32 size, const char*, int, const char*, NxMemoryType) override { return take(size); }
+    void* mallocDEBUG(NxU32 size, const char*, int) override { return take(size); }
+    void* malloc(NxU32 size, NxMemoryType) override { return take(size); }
+    void* malloc(NxU32 size) override { return take(size); }
+    void* realloc(void* memory, NxU32 size) override;
+    void free(void* memory) override { give(memory); }
+
+protected:
+    virtual void* take(NxU32 size);
+    virtual void give(void* memory);
+};
+
 // A square floor at height y, from -half to +half in x and z, its face
 // pointing up: cells x cells squares of two triangles each.
 struct FloorMesh {

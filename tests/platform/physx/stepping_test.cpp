@@ -66,15 +66,8 @@ namespace {
 // Heap allocator whose blocks can be held back: while the gate is shut, a
 // thread that asks for memory waits, so a step that needs memory stays
 // running until the test opens the gate.
-class GatedAllocator : public NxUserAllocator {
+class GatedAllocator : public physxtest::HeapTestAllocator {
 public:
-    void* mallocDEBUG(NxU32 size, const char*, int, const char*, NxMemoryType) override { return take(size); }
-    void* mallocDEBUG(NxU32 size, const char*, int) override { return take(size); }
-    void* malloc(NxU32 size, NxMemoryType) override { return take(size); }
-    void* malloc(NxU32 size) override { return take(size); }
-    void* realloc(void* memory, NxU32 size) override { return std::realloc(memory, size); }
-    void free(void* memory) override { std::free(memory); }
-
     void shut() {
         std::lock_guard<std::mutex> lock(mutex);
         open = false;
@@ -93,14 +86,14 @@ public:
     std::thread::id lastThread;
 
 private:
-    void* take(NxU32 size) {
+    void* take(NxU32 size) override {
         std::unique_lock<std::mutex> lock(mutex);
         lastThread = std::this_thread::get_id();
         ++waiting;
         changed.notify_all();
         changed.wait(lock, [this] { return open; });
         --waiting;
-        return std::malloc(size);
+        return HeapTestAllocator::take(size);
     }
 
     std::mutex mutex;
