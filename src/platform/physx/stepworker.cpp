@@ -1,6 +1,9 @@
 #include "stepworker.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <vector>
 
 #include "allocatorscope.h"
 
@@ -28,11 +31,39 @@ bool watchFor(Condition holds, std::chrono::microseconds limit) {
     return holds();
 }
 
+// Every live worker, so that the process can let running steps finish
+// before its globals (the allocator's lock among them) are destroyed: the
+// game never fetches its last step.
+std::mutex& workersMutex() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+
+std::vector<StepWorker*>& liveWorkers() {
+    static std::vector<StepWorker*>* workers = new std::vector<StepWorker*>;
+    return *workers;
+}
+
+void finishAllSteps() {
+    std::lock_guard<std::mutex> lock(workersMutex());
+    for (StepWorker* worker : liveWorkers()) worker->waitFinished();
+}
+
 } // namespace
 
-StepWorker::StepWorker(NxUserAllocator& sdkAllocator) : allocator(sdkAllocator) {}
+StepWorker::StepWorker(NxUserAllocator& sdkAllocator) : allocator(sdkAllocator) {
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(finishAllSteps); });
+    std::lock_guard<std::mutex> lock(workersMutex());
+    liveWorkers().push_back(this);
+}
 
 StepWorker::~StepWorker() {
+    {
+        std::lock_guard<std::mutex> lock(workersMutex());
+        std::vector<StepWorker*>& workers = liveWorkers();
+        workers.erase(std::find(workers.begin(), workers.end(), this));
+    }
     if (!thread.joinable()) return;
     {
         std::lock_guard<std::mutex> lock(mutex);
