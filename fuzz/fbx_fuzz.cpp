@@ -1,10 +1,14 @@
-// Feeds arbitrary bytes to the FBX reader, then walks whatever scene it
-// built the way the model import does, so a damaged file that slips past the
-// reader's checks shows up as a read outside the data.
+// Feeds arbitrary bytes to the FBX reader, walks whatever scene it built
+// and runs the model import's mesh extraction on every mesh node, so a
+// damaged file that slips past the reader's checks shows up as a read or
+// write outside the data. (Materials are left out: textures need a GL
+// context.)
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "assets/model.h"
+#include "assets/modelimporter.h"
 #include "fbxsdk.h"
 
 namespace {
@@ -46,13 +50,25 @@ void walkMesh(KFbxMesh* mesh) {
     if (sum == 12345.0) std::abort();  // keeps the reads from being optimised away
 }
 
-void walkNode(KFbxNode* node, int depth) {
+// The arrays of an extracted Model hold what their users rely on.
+void checkModel(const Model* model) {
+    for (int m = 0; m < model->getPolygonVertexCount(); ++m) {
+        int c = model->getControlPointIndices()[m];
+        require(c >= 0 && c < model->getControlPointCount());
+        require(model->getPositions()[m].w == 1.0f);
+    }
+}
+
+void walkNode(ModelImporter& import, KFbxNode* node, int depth) {
     require(depth <= 1000);
     volatile double keep = node->LclTranslation.Get()[0] + node->LclRotation.Get()[1] + node->LclScaling.Get()[2];
     (void)keep;
     if (KFbxMesh* mesh = node->GetMesh()) {
         require(mesh->GetNode(0) != nullptr);
         walkMesh(mesh);
+        import.appendModel();
+        import.extractMesh(mesh);
+        checkModel(import.lastModel);
     }
     for (int i = 0; i < node->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId); ++i) {
         KFbxProperty diffuse = node->GetSrcObject(KFbxSurfaceMaterial::ClassId, i)->FindProperty("DiffuseColor");
@@ -61,19 +77,17 @@ void walkNode(KFbxNode* node, int depth) {
     }
     for (int i = 0; i < node->GetChildCount(); ++i) {
         require(node->GetChild(i)->GetParent() == node);
-        walkNode(node->GetChild(i), depth + 1);
+        walkNode(import, node->GetChild(i), depth + 1);
     }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    KFbxSdkManager* manager = KFbxSdkManager::Create();
-    KFbxScene* scene = KFbxScene::Create(manager, "Scene");
-    KFbxImporter* importer = KFbxImporter::Create(manager, "Importer");
-    bool imported = importer->InitializeFromMemory(data, size) && importer->Import(scene);
-    if (!imported) require(scene->GetRootNode()->GetChildCount() == 0);
-    walkNode(scene->GetRootNode(), 0);
-    manager->Destroy();
-    return 0;
+    ModelImporter import;
+    bool imported = import.importer->InitializeFromMemory(data, size) && import.importer->Import(import.scene);
+    if (!imported) require(import.scene->GetRootNode()->GetChildCount() == 0);
+    import.negateNormals = size % 2 == 1;
+    walkNode(import, import.scene->GetRootNode(), 0);
+    return 0;  // the importer's destructor frees the Models and the scene
 }

@@ -42,7 +42,7 @@ for entry in "${TARGETS[@]}"; do
   mkdir -p "$work/corpus" "$work/artifacts"
   cp "$root/fuzz/corpus/$corpus"/* "$work/corpus/"
   echo "== $name: ${share}s, work folder $work"
-  if ! "$build/fuzz/$name" -max_total_time="$share" -timeout=20 -rss_limit_mb=2048 \
+  if ! "$build/fuzz/$name" -max_total_time="$share" -timeout=20 -rss_limit_mb=2048 -close_fd_mask=1 \
       -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/corpus" >"$work/log" 2>&1; then
     tail -n 60 "$work/log"
     echo "== $name FOUND A CRASH; reproducer in $work/artifacts/"

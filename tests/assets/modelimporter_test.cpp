@@ -1,17 +1,14 @@
 // The FBX import into Models: transforms baked into world space, the normal
 // and texture-coordinate rules, the walk and its console listing, failures,
 // the same scene in every file form, and a check against Assimp.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <assimp/Importer.hpp>
-#include <assimp/scene.h>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "assets/assimpcheck.h"
 #include "assets/model.h"
 #include "assets/modelimporter.h"
 #include "platform/fbx/fbxtestwriter.h"
@@ -358,91 +355,18 @@ TEST(ModelImporter, GivesIdenticalModelsForEveryFileForm) {
     }
 }
 
-// What Assimp makes of a file: per mesh in walk order, the world-space
-// position of each polygon vertex, the triangle count and the diffuse texture.
-struct AssimpMesh {
-    std::vector<glm::vec3> positions;
-    int triangles = 0;
-    std::string texture;
-};
-
-void collectAssimp(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parent, std::vector<AssimpMesh>& out) {
-    aiMatrix4x4 global = parent * node->mTransformation;
-    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
-        const aiMesh* mesh = scene->mMeshes[node->mMeshes[i]];
-        AssimpMesh m;
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-            const aiFace& face = mesh->mFaces[f];
-            if (face.mNumIndices == 3) ++m.triangles;
-            for (unsigned k = 0; k < face.mNumIndices; ++k) {
-                aiVector3D p = global * mesh->mVertices[face.mIndices[k]];
-                m.positions.emplace_back(p.x, p.y, p.z);
-            }
-        }
-        aiString path;
-        if (scene->mMaterials[mesh->mMaterialIndex]->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS)
-            m.texture = path.C_Str();
-        out.push_back(m);
-    }
-    for (unsigned c = 0; c < node->mNumChildren; ++c) collectAssimp(scene, node->mChildren[c], global, out);
-}
-
-// Our reader's view of the diffuse texture each mesh node would take (the last one).
-std::vector<std::string> ourTextures(const std::string& path) {
-    std::vector<std::string> names;
-    KFbxSdkManager* manager = KFbxSdkManager::Create();
-    KFbxScene* scene = KFbxScene::Create(manager, "Scene");
-    KFbxImporter* importer = KFbxImporter::Create(manager, "Importer");
-    if (importer->Initialize(path.c_str()) && importer->Import(scene)) {
-        std::function<void(KFbxNode*)> walk = [&](KFbxNode* node) {
-            if (node->GetMesh() != nullptr) {
-                std::string last;
-                for (int i = 0; i < node->GetMaterialCount(); ++i) {
-                    KFbxProperty diffuse = node->GetMaterial(i)->FindProperty(KFbxSurfaceMaterial::sDiffuse);
-                    for (int j = 0; j < diffuse.GetSrcObjectCount(KFbxTexture::ClassId); ++j)
-                        last = diffuse.GetSrcObject<KFbxTexture>(j)->GetRelativeFileName();
-                }
-                names.push_back(last);
-            }
-            for (int i = 0; i < node->GetChildCount(); ++i) walk(node->GetChild(i));
-        };
-        walk(scene->GetRootNode());
-    }
-    manager->Destroy();
-    return names;
-}
-
-std::vector<AssimpMesh> readWithAssimp(const std::string& path) {
-    Assimp::Importer assimp;
-    const aiScene* scene = assimp.ReadFile(path, 0);
-    std::vector<AssimpMesh> meshes;
-    EXPECT_NE(scene, nullptr) << assimp.GetErrorString();
-    if (scene != nullptr) collectAssimp(scene, scene->mRootNode, aiMatrix4x4(), meshes);
-    return meshes;
-}
-
 void expectAssimpGeometry(const std::string& path) {
     SCOPED_TRACE(path);
-    std::vector<AssimpMesh> theirs = readWithAssimp(path);
     Load ours(path);
-    ASSERT_EQ(ours.models.size(), theirs.size());
-    for (size_t i = 0; i < theirs.size(); ++i) {
-        const Model& model = *ours.models[i];
-        EXPECT_EQ(model.getTriangleCount(), theirs[i].triangles) << "mesh " << i;
-        ASSERT_EQ(static_cast<size_t>(model.getPolygonVertexCount()), theirs[i].positions.size());
-        for (size_t m = 0; m < theirs[i].positions.size(); ++m) {
-            const glm::vec3& want = theirs[i].positions[m];
-            expectVec(glm::vec3(model.getPositions()[m]), want.x, want.y, want.z, 1e-4f);
-        }
-    }
+    assimpcheck::expectSameGeometry(ours.models, assimpcheck::readWithAssimp(path));
 }
 
 // Textures need a GL context to become Models' textures, so the names are
-// compared at the reader.
+// compared at the reader here (the GL tests compare the game's own files).
 void expectAssimpTextures(const std::string& path) {
     SCOPED_TRACE(path);
-    std::vector<AssimpMesh> theirs = readWithAssimp(path);
-    std::vector<std::string> ours = ourTextures(path);
+    std::vector<assimpcheck::AssimpMesh> theirs = assimpcheck::readWithAssimp(path);
+    std::vector<std::string> ours = assimpcheck::ourDiffuseTextures(path);
     ASSERT_EQ(ours.size(), theirs.size());
     for (size_t i = 0; i < theirs.size(); ++i) {
         EXPECT_FALSE(ours[i].empty());

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "assets/assimpcheck.h"
 #include "assets/image.h"
 #include "assets/model.h"
 #include "assets/modelimporter.h"
@@ -50,6 +53,33 @@ TEST(ModelImporterGl, TheLastDiffuseTextureOfTheLastMaterialWins) {
     ASSERT_NE(shiny, nullptr);
     EXPECT_EQ(shiny->texture, 0u);
     EXPECT_EQ(shiny->getImage(), nullptr);
+}
+
+// Every model file of the game, textures included, as Assimp reads it.
+TEST(ModelImporterGl, ReadsTheGamesModelsAsAssimpDoes) {
+    if (!testsupport::ensureGlContext()) GTEST_SKIP() << "no GL context";
+    const char* names[] = {"level1", "level2_5", "sphere", "crate", "bigCrate", "gem2", "door", "door3",
+                           "cylenemy", "nullquad", "orb", "mace", "skybox", "coneEnemy"};
+    for (const char* name : names) {
+        const std::string path = std::string("../models/") + name + ".FBX";
+        SCOPED_TRACE(path);
+        ModelImporter importer;
+        testsupport::ConsoleCapture capture;
+        importer.loadFile(path.c_str(), false);
+        std::string console = capture.finish();
+        EXPECT_EQ(console.find("Probleme"), std::string::npos) << console;
+        std::vector<Model*> models;
+        for (Model* m = importer.firstModel; m != nullptr; m = m->getNext()) models.push_back(m);
+        ASSERT_FALSE(models.empty());
+        std::vector<assimpcheck::AssimpMesh> theirs = assimpcheck::readWithAssimp(path);
+        assimpcheck::expectSameGeometry(models, theirs);
+        std::vector<std::string> textures = assimpcheck::ourDiffuseTextures(path);
+        ASSERT_EQ(textures.size(), models.size());
+        for (size_t i = 0; i < models.size() && i < theirs.size(); ++i) {
+            EXPECT_EQ(textures[i], theirs[i].texture) << "mesh " << i;
+            EXPECT_EQ(models[i]->texture != 0, !textures[i].empty()) << "mesh " << i;
+        }
+    }
 }
 
 } // namespace
