@@ -40,6 +40,10 @@ bool uvOf(const KFbxLayerElementUV& element, int m, int c, glm::vec2& uv) {
     return true;
 }
 
+template <typename T> void zeroArray(T* array, int count) {
+    if (array != nullptr && count > 0) std::memset(array, 0, sizeof(T) * static_cast<size_t>(count));
+}
+
 glm::vec3 toVec3(const KFbxVector4& v) {
     return glm::vec3(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
 }
@@ -257,10 +261,10 @@ void ModelImporter::extractMesh(KFbxMesh* mesh) {
     model->setPolygonVertexCount(n);
     model->allocateArrays();
     // Entries that no layer writes stay zero.
-    std::memset(model->normals, 0, sizeof(glm::vec3) * n);
-    std::memset(model->uvs, 0, sizeof(glm::vec2) * n);
-    std::memset(model->controlPointNormals, 0, sizeof(glm::vec3) * n);
-    std::memset(model->controlPointUVs, 0, sizeof(glm::vec2) * n);
+    zeroArray(model->normals, n);
+    zeroArray(model->uvs, n);
+    zeroArray(model->controlPointNormals, n);
+    zeroArray(model->controlPointUVs, n);
     checkDebugHeap();
 
     for (int i = 0; i < pointCount; ++i)
