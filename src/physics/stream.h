@@ -1,25 +1,26 @@
 #pragma once
 // Streams for cooking: the cooker writes a mesh into a MemoryWriteBuffer, the
 // SDK reads it back through a MemoryReadBuffer over the written bytes.
-// UserStream does the same over a file.
-#include <cassert>
+// UserStream does the same over a file. Reading a write buffer or writing a
+// read buffer is a misuse: the check "0" reports it and nothing happens.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "NxPhysics.h"
+#include "physics/physicsassert.h"
 
 class MemoryWriteBuffer : public NxStream {
 public:
     MemoryWriteBuffer() : currentSize(0), maxSize(0), data(0) {}
     ~MemoryWriteBuffer() override { NxGetPhysicsSDKAllocator()->free(data); }
 
-    NxU8 readByte() const override { assert(0); return 0; }
-    NxU16 readWord() const override { assert(0); return 0; }
-    NxU32 readDword() const override { assert(0); return 0; }
-    NxF32 readFloat() const override { assert(0); return 0; }
-    NxF64 readDouble() const override { assert(0); return 0; }
-    void readBuffer(void*, NxU32) const override { assert(0); }
+    NxU8 readByte() const override { PHYSICS_ASSERT(0); return 0; }
+    NxU16 readWord() const override { PHYSICS_ASSERT(0); return 0; }
+    NxU32 readDword() const override { PHYSICS_ASSERT(0); return 0; }
+    NxF32 readFloat() const override { PHYSICS_ASSERT(0); return 0; }
+    NxF64 readDouble() const override { PHYSICS_ASSERT(0); return 0; }
+    void readBuffer(void*, NxU32) const override { PHYSICS_ASSERT(0); }
 
     NxStream& storeByte(NxU8 b) override { return storeBuffer(&b, sizeof(b)); }
     NxStream& storeWord(NxU16 w) override { return storeBuffer(&w, sizeof(w)); }
@@ -82,12 +83,12 @@ public:
         buffer += copied;
     }
 
-    NxStream& storeByte(NxU8) override { assert(0); return *this; }
-    NxStream& storeWord(NxU16) override { assert(0); return *this; }
-    NxStream& storeDword(NxU32) override { assert(0); return *this; }
-    NxStream& storeFloat(NxF32) override { assert(0); return *this; }
-    NxStream& storeDouble(NxF64) override { assert(0); return *this; }
-    NxStream& storeBuffer(const void*, NxU32) override { assert(0); return *this; }
+    NxStream& storeByte(NxU8) override { PHYSICS_ASSERT(0); return *this; }
+    NxStream& storeWord(NxU16) override { PHYSICS_ASSERT(0); return *this; }
+    NxStream& storeDword(NxU32) override { PHYSICS_ASSERT(0); return *this; }
+    NxStream& storeFloat(NxF32) override { PHYSICS_ASSERT(0); return *this; }
+    NxStream& storeDouble(NxF64) override { PHYSICS_ASSERT(0); return *this; }
+    NxStream& storeBuffer(const void*, NxU32) override { PHYSICS_ASSERT(0); return *this; }
 
     mutable const NxU8* buffer;
 
@@ -121,4 +122,7 @@ public:
 private:
     bool readItem(void* value, NxU32 size) const;
     bool writeItem(const void* value, NxU32 size);
+    template <class T>
+    T readValue() const;
+    NxStream& storeValue(const void* value, NxU32 size);
 };
