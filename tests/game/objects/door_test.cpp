@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakeactor.h"
+#include "game/testmesh.h"
 
 namespace {
 
@@ -117,9 +118,7 @@ TEST_F(Platform, OnItsTargetStartsWaitingWithoutNaN) {
 
 TEST(DoorConstruction, AViewOfAModelWithTheDoorsDefaults) {
     Model source;
-    source.setControlPointCount(3);
-    source.setPolygonVertexCount(3);
-    source.allocateArrays();
+    gametest::fillTriangles(source, 1, 1.0f);
     source.setPosition(5.0, 6.0, 7.0);
     source.vertexArray = 9;
     source.usePose = true;

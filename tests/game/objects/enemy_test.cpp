@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fakeactor.h"
+#include "game/testmesh.h"
 
 namespace {
 
@@ -155,9 +156,7 @@ TEST(EnemyPatrolCircle, AThousandStepsStayOnTheCircleAroundTheCentre) {
 
 TEST(EnemyConstruction, DefaultsAndTheViewOfAModel) {
     Model source;
-    source.setControlPointCount(3);
-    source.setPolygonVertexCount(3);
-    source.allocateArrays();
+    gametest::fillTriangles(source, 1, 1.0f);
     source.setPosition(1.0, 2.0, 3.0);
     source.positionBuffer = 7;
     source.satelliteAttached = true;
