@@ -2,12 +2,14 @@
 
 #include <GL/glew.h>
 
+#include "game/levelcontent.h"
 #include "glfw.h"
 #include "render/renderer.h"
 
 Level* gCurrentLevel = nullptr;
 
-Level::Level(WindowSettings* settings, int index) : renderer(nullptr), levelIndex(index) {
+Level::Level(WindowSettings* settings, int index)
+    : renderer(nullptr), levelIndex(index), content(nullptr) {
     renderer = new Renderer(settings, levelIndex);
     renderer->init();
     renderer->printContextInfo();
@@ -25,4 +27,6 @@ int Level::run() {
     return 1;
 }
 
-void Level::handleTrigger(const char*) {}
+void Level::handleTrigger(const char* name) {
+    if (content) content->handleTrigger(name);
+}

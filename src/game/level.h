@@ -1,4 +1,5 @@
 #pragma once
+class LevelContent;
 class Renderer;
 class WindowSettings;
 
@@ -9,10 +10,12 @@ public:
 
     // Plays until the player quits (1), the ball falls out (2) or the level is won (0).
     int run();
+    // The ball entered the trigger of that name; the content decides.
     void handleTrigger(const char* name);
 
     Renderer* renderer;
     int levelIndex;
+    LevelContent* content; // null until the level has made it
 };
 
 // The level whose frame loop runs, or ran last.
