@@ -79,9 +79,9 @@ public:
         }
         changed.notify_all();
     }
-    void waitForWaiter() {
+    bool waitForWaiter() {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return waiting > 0; });
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return waiting > 0; });
     }
     std::thread::id lastThread;
 
@@ -114,7 +114,10 @@ TEST(Stepping, FetchReturnsFalseWhileTheWorkerRunsTheStep) {
 
     allocator.shut();
     world.scene->simulate(1.0f / 60.0f);
-    allocator.waitForWaiter();
+    if (!allocator.waitForWaiter()) {
+        allocator.openGate();
+        FAIL() << "the step took no memory on the worker";
+    }
     EXPECT_NE(allocator.lastThread, std::this_thread::get_id());
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(world.scene->fetchResults(NX_RIGID_BODY_FINISHED, false));
