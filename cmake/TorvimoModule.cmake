@@ -23,7 +23,7 @@ endfunction()
 # *_test.cpp in the calling folder. Tests run with the build folder as their
 # working directory, so "../models/" and friends resolve.
 function(torvimo_test name)
-  cmake_parse_arguments(T "" "" "LIBS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "LIBS;LABELS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT sources)
     return()
@@ -35,9 +35,16 @@ function(torvimo_test name)
   # label given is the test's label; the program name prefixes every test,
   # so `ctest -R ^name\\.` picks one program.
   list(GET T_LABELS 0 label)
+  # SERIAL: tests that drive whole game processes run one at a time, so a
+  # small machine is not asked to render several games at once.
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     TEST_PREFIX "${name}."
-    PROPERTIES LABELS "${label}" TIMEOUT 300
+    NO_PRETTY_VALUES
+    PROPERTIES LABELS "${label}" TIMEOUT 300 RUN_SERIAL ${serial}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,11 @@ std::string quoted(const std::string& display) { return "DISPLAY=" + display + "
 } // namespace
 
 VirtualDisplay::VirtualDisplay(int width, int height) : pid(-1) {
+    // A busy machine can lose the race for a display number; try again.
+    for (int attempt = 0; attempt < 3 && displayName.empty(); ++attempt) start(width, height);
+}
+
+void VirtualDisplay::start(int width, int height) {
     int fds[2];
     if (pipe(fds) != 0) return;
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -75,18 +81,49 @@ VirtualDisplay::VirtualDisplay(int width, int height) : pid(-1) {
     char number[16] = {0};
     ssize_t got = read(fds[0], number, sizeof(number) - 1);
     close(fds[0]);
-    if (got > 0) displayName = ":" + std::string(number, strcspn(number, "\n"));
+    if (got <= 0) {
+        stop();
+        return;
+    }
+    std::string name = ":" + std::string(number, strcspn(number, "\n"));
+    Display* x = XOpenDisplay(name.c_str());
+    if (!x) {
+        stop();
+        return;
+    }
+    XCloseDisplay(x);
+    displayName = name;
 }
 
-VirtualDisplay::~VirtualDisplay() {
+void VirtualDisplay::stop() {
     if (pid > 0) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
+    pid = -1;
 }
 
-GameProcess::GameProcess(const std::string& displayName, const std::vector<std::string>& extraEnv)
+VirtualDisplay::~VirtualDisplay() { stop(); }
+
+DataSandbox::DataSandbox() {
+    char name[] = "/tmp/torvimo_dataXXXXXX";
+    root = mkdtemp(name);
+    std::string command = "mkdir -p " + root + "/build " + root + "/src && cp -r ../models ../Texturen " +
+                          root + "/ && cp -r ../src/shader " + root + "/src/";
+    if (std::system(command.c_str()) != 0) root.clear();
+}
+
+DataSandbox::~DataSandbox() {
+    if (root.empty()) return;
+    std::string command = "rm -rf " + root;
+    if (std::system(command.c_str()) != 0) return;
+}
+
+GameProcess::GameProcess(const std::string& displayName, const std::vector<std::string>& extraEnv,
+                         const std::string& workingDirectory)
     : pid(-1), display(displayName), exited(false), status(-1) {
+    char binary[4096];
+    if (!realpath("./torvimo", binary)) binary[0] = '\0';
     char name[] = "/tmp/torvimo_e2eXXXXXX";
     int fd = mkstemp(name);
     logPath = name;
@@ -99,7 +136,8 @@ GameProcess::GameProcess(const std::string& displayName, const std::vector<std::
         applyEnvironment(extraEnv);
         dup2(fd, STDOUT_FILENO);
         dup2(fd, STDERR_FILENO);
-        execl("./torvimo", "./torvimo", static_cast<char*>(nullptr));
+        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+        execl(binary, binary, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fd);

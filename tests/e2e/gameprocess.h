@@ -17,15 +17,20 @@ public:
     const std::string& name() const { return displayName; }
 
 private:
+    void start(int width, int height);
+    void stop();
+
     pid_t pid;
     std::string displayName;
 };
 
 class GameProcess {
 public:
-    // Starts the game on the given display (empty: no display at all).
-    // extraEnv entries are "NAME=value"; an entry "NAME=" removes NAME.
-    explicit GameProcess(const std::string& display, const std::vector<std::string>& extraEnv = {});
+    // Starts the game on the given display (empty: no display at all), in
+    // the given working directory (empty: the build folder, where the test
+    // runs). extraEnv entries are "NAME=value"; an entry "NAME=" removes NAME.
+    explicit GameProcess(const std::string& display, const std::vector<std::string>& extraEnv = {},
+                         const std::string& workingDirectory = "");
     ~GameProcess();
 
     // Waits until the console holds text, up to the timeout; true when found.
@@ -51,6 +56,22 @@ private:
     std::string logPath;
     bool exited;
     int status;
+};
+
+// A copy of the game's data beside a fresh working directory, so a test can
+// take files away or damage them without touching the real ones. Models
+// are copied; pictures and shaders are copied too, so they can be damaged.
+class DataSandbox {
+public:
+    DataSandbox();
+    ~DataSandbox();
+    // The working directory to start the game in.
+    std::string workingDirectory() const { return root + "/build"; }
+    // A path below the sandbox root, e.g. "models/crate.FBX".
+    std::string path(const std::string& relative) const { return root + "/" + relative; }
+
+private:
+    std::string root;
 };
 
 // Width and height of an X window on a display, or false when unreadable.

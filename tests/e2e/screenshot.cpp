@@ -1,0 +1,53 @@
+#include "screenshot.h"
+
+#include <IL/il.h>
+#include <cstdlib>
+#include <set>
+
+namespace e2e {
+
+bool Screenshot::load(const std::string& path) {
+    static bool started = false;
+    if (!started) {
+        ilInit();
+        ilEnable(IL_ORIGIN_SET);
+        ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
+        started = true;
+    }
+    ILuint image = ilGenImage();
+    ilBindImage(image);
+    bool ok = ilLoadImage(path.c_str()) && ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
+    if (ok) {
+        width = ilGetInteger(IL_IMAGE_WIDTH);
+        height = ilGetInteger(IL_IMAGE_HEIGHT);
+        const unsigned char* data = ilGetData();
+        rgba.assign(data, data + size_t(width) * height * 4);
+    }
+    ilDeleteImage(image);
+    return ok;
+}
+
+int Screenshot::distinctColours(int x0, int y0, int x1, int y1) const {
+    std::set<unsigned> colours;
+    for (int y = y0; y < y1; y += 4)
+        for (int x = x0; x < x1; x += 4) {
+            const unsigned char* p = pixel(x, y);
+            colours.insert((p[0] << 16) | (p[1] << 8) | p[2]);
+        }
+    return static_cast<int>(colours.size());
+}
+
+double Screenshot::differenceFrom(const Screenshot& other) const {
+    if (other.width != width || other.height != height) return 1.0;
+    int differing = 0, total = 0;
+    for (int y = 0; y < height; y += 4)
+        for (int x = 0; x < width; x += 4) {
+            const unsigned char* a = pixel(x, y);
+            const unsigned char* b = other.pixel(x, y);
+            total += 1;
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24) differing += 1;
+        }
+    return total ? double(differing) / total : 0.0;
+}
+
+} // namespace e2e

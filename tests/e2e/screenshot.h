@@ -1,0 +1,21 @@
+#pragma once
+// A screenshot read back as RGBA rows, top row first.
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    bool load(const std::string& path);
+    const unsigned char* pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+    // Distinct colours, counted on a coarse grid of the region.
+    int distinctColours(int x0, int y0, int x1, int y1) const;
+    // Share of grid pixels in the region that differ from another shot.
+    double differenceFrom(const Screenshot& other) const;
+};
+
+} // namespace e2e
