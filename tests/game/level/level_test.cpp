@@ -276,3 +276,23 @@ TEST_F(LevelScenario, OptionKeysPrintTheirMessages) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevelScenario, TriggerNamesReachTheContentRules) {
+    play([](Level& l, GameDriver& d) {
+        if (d.frame() == 3) {
+            l.handleTrigger("cube0");
+            EXPECT_EQ(1, l.content->getCollectedCount());
+            EXPECT_FALSE(l.content->gems[0].visible);
+            l.handleTrigger("enemy1");
+            EXPECT_TRUE(l.content->isEnemyHit());
+        }
+        if (d.frame() == 4) {
+            EXPECT_TRUE(l.stunned);  // the update of frame 3 turned the hit into a stun
+            d.hold(GLFW_KEY_ESC);
+        }
+    });
+}
+
+} // namespace
