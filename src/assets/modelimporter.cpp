@@ -14,30 +14,76 @@
 
 namespace {
 
-// Position of a polygon vertex (position m, control point c) in an element,
-// by the element's mapping and reference mode; false when the element gives
-// it none.
+// Reads an element's value for a polygon vertex (position m, control point
+// c): the entry is m or c, taken directly or through the index array. The
+// modes are worked out once per mesh, not for every polygon vertex; reads
+// stay within the arrays. Without an element every value is zero.
 template <typename T>
-bool elementPosition(const KFbxLayerElementTemplate<T>& element, int m, int c, int& position) {
-    int entry;
-    switch (element.GetMappingMode()) {
-    case KFbxLayerElement::eBY_CONTROL_POINT: entry = c; break;
-    case KFbxLayerElement::eBY_POLYGON_VERTEX: entry = m; break;
-    default: return false;
+class EntryReader {
+public:
+    EntryReader() : element(nullptr), byControlPoint(false), indexed(false) {}
+    EntryReader(const KFbxLayerElementTemplate<T>* source, bool entryIsControlPoint, bool throughIndex)
+        : element(source), byControlPoint(entryIsControlPoint), indexed(throughIndex) {}
+
+    T at(int m, int c) const {
+        if (element == nullptr) return T();
+        int entry = byControlPoint ? c : m;
+        int position = indexed ? element->GetIndexArray().GetAt(entry) : entry;
+        return element->GetDirectArray().GetAt(position);
     }
-    switch (element.GetReferenceMode()) {
-    case KFbxLayerElement::eDIRECT: position = entry; return true;
-    case KFbxLayerElement::eINDEX_TO_DIRECT: position = element.GetIndexArray().GetAt(entry); return true;
-    default: return false;
-    }
+
+private:
+    const KFbxLayerElementTemplate<T>* element;
+    bool byControlPoint;
+    bool indexed;
+};
+
+// Texture coordinates are read by control point or polygon vertex, directly
+// or through the index array; false for any other modes.
+bool uvReader(const KFbxLayerElementUV* element, EntryReader<KFbxVector2>& reader) {
+    if (element == nullptr) return false;
+    const KFbxLayerElement::EMappingMode mapping = element->GetMappingMode();
+    const KFbxLayerElement::EReferenceMode reference = element->GetReferenceMode();
+    if (mapping != KFbxLayerElement::eBY_CONTROL_POINT && mapping != KFbxLayerElement::eBY_POLYGON_VERTEX) return false;
+    if (reference != KFbxLayerElement::eDIRECT && reference != KFbxLayerElement::eINDEX_TO_DIRECT) return false;
+    reader = EntryReader<KFbxVector2>(element, mapping == KFbxLayerElement::eBY_CONTROL_POINT,
+                                      reference == KFbxLayerElement::eINDEX_TO_DIRECT);
+    return true;
 }
 
-bool uvOf(const KFbxLayerElementUV& element, int m, int c, glm::vec2& uv) {
-    int position;
-    if (!elementPosition(element, m, c, position)) return false;
-    KFbxVector2 value = element.GetDirectArray().GetAt(position);
-    uv = glm::vec2(static_cast<float>(value[0]), static_cast<float>(value[1]));
-    return true;
+// Where one layer takes its polygon-vertex normals from.
+struct NormalSource {
+    enum Rule { None, TurnedLayerZero, AsStored };
+    Rule rule = None;
+    EntryReader<KFbxVector4> reader;
+};
+
+// A layer's normals by polygon vertex: stored directly, they are layer 0's
+// (as the mesh gives a polygon vertex's normal), turned by the node's
+// rotation; through the index array, the layer's own as stored. Normals of
+// any other mapping take layer 0's values by control point, as stored.
+NormalSource normalSource(const KFbxLayerElementNormal* element, const KFbxLayerElementNormal* layer0) {
+    NormalSource source;
+    if (element == nullptr) return source;
+    if (element->GetMappingMode() == KFbxLayerElement::eBY_POLYGON_VERTEX) {
+        if (element->GetReferenceMode() == KFbxLayerElement::eDIRECT) {
+            source.rule = NormalSource::TurnedLayerZero;
+            const KFbxLayerElement::EMappingMode mapping0 =
+                layer0 ? layer0->GetMappingMode() : KFbxLayerElement::eNONE;
+            if (mapping0 == KFbxLayerElement::eBY_POLYGON_VERTEX || mapping0 == KFbxLayerElement::eBY_CONTROL_POINT)
+                source.reader = EntryReader<KFbxVector4>(layer0, mapping0 == KFbxLayerElement::eBY_CONTROL_POINT,
+                                                         layer0->GetReferenceMode() != KFbxLayerElement::eDIRECT);
+        } else if (element->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
+            source.rule = NormalSource::AsStored;
+            source.reader = EntryReader<KFbxVector4>(element, false, true);
+        }
+        return source;
+    }
+    if (layer0 == nullptr || layer0->GetMappingMode() != KFbxLayerElement::eBY_CONTROL_POINT) return source;
+    source.rule = NormalSource::AsStored;
+    source.reader =
+        EntryReader<KFbxVector4>(layer0, true, layer0->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT);
+    return source;
 }
 
 template <typename T> void zeroArray(T* array, int count) {
@@ -47,6 +93,8 @@ template <typename T> void zeroArray(T* array, int count) {
 glm::vec3 toVec3(const KFbxVector4& v) {
     return glm::vec3(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
 }
+
+glm::vec2 toVec2(const KFbxVector2& v) { return glm::vec2(static_cast<float>(v[0]), static_cast<float>(v[1])); }
 
 // Turns normals about X by the first Euler angle, then Y, then Z. Each turn
 // is the matrix that glm::rotate builds for a vector, made once per mesh
@@ -66,56 +114,38 @@ private:
     glm::mat3 aboutX, aboutY, aboutZ;
 };
 
-// Layer 0's normal element, copied in element order (at most n entries).
+// Layer 0's normal element, copied in element order (at most n entries);
+// the entries it does not reach are zero.
 void copyControlPointNormals(Model* model, const KFbxLayerElementNormal* normals, int n) {
-    if (normals == nullptr) return;
-    int length = normals->GetDirectArray().GetCount();
+    int length = normals != nullptr ? normals->GetDirectArray().GetCount() : 0;
     if (length > n) std::printf("buffer overflow INC normalsB\n");
-    for (int i = 0; i < length && i < n; ++i)
-        model->controlPointNormals[i] = toVec3(normals->GetDirectArray().GetAt(i));
+    const int copied = length < n ? length : n;
+    for (int i = 0; i < copied; ++i) model->controlPointNormals[i] = toVec3(normals->GetDirectArray().GetAt(i));
+    zeroArray(model->controlPointNormals + copied, n - copied);
 }
 
 // A texture coordinate per control point, from the corners of the triangles.
-// A control point that lies past the n entries of the array is skipped.
+// A control point that lies past the n entries of the array is skipped, and
+// one that no corner names stays zero.
 void fillControlPointUVs(Model* model, KFbxMesh* mesh, const KFbxLayerElementUV* uvs, int n) {
+    zeroArray(model->controlPointUVs, n);
     if (uvs == nullptr) return;
-    for (int t = 0; t < n / 3; ++t)
+    EntryReader<KFbxVector2> reader;
+    const bool readable = uvReader(uvs, reader);
+    const int* polygonVertices = mesh->GetPolygonVertices();
+    for (int t = 0; t < n / 3; ++t) {
+        // The coordinate comes from corner k of polygon t, which is the
+        // same polygon vertex as position m when the mesh is all triangles.
+        const int start = mesh->GetPolygonVertexIndex(t);
+        const int size = mesh->GetPolygonSize(t);
         for (int k = 0; k < 3; ++k) {
-            int m = 3 * t + k;
-            int c = model->controlPointIndices[m];
+            int c = model->controlPointIndices[3 * t + k];
             if (c < 0 || c >= n) continue;
-            // The coordinate comes from corner k of polygon t, which is the
-            // same polygon vertex as position m when the mesh is all triangles.
             glm::vec2 uv(0.0f, 0.0f);
-            int corner = mesh->GetPolygonVertex(t, k);
-            if (corner >= 0) uvOf(*uvs, mesh->GetPolygonVertexIndex(t) + k, corner, uv);
+            if (readable && k < size) uv = toVec2(reader.at(start + k, polygonVertices[start + k]));
             model->controlPointUVs[c] = uv;
         }
-}
-
-// The normal that one layer gives a polygon vertex; false when it gives none.
-bool layerNormal(KFbxMesh* mesh, const KFbxLayerElementNormal& element, const KFbxLayerElementNormal* layer0,
-                 int p, int v, int m, int c, bool negate, const NormalTurn& turn, glm::vec3& normal) {
-    if (element.GetMappingMode() == KFbxLayerElement::eBY_POLYGON_VERTEX) {
-        if (element.GetReferenceMode() == KFbxLayerElement::eDIRECT) {
-            KFbxVector4 n(0.0, 0.0, 0.0, 0.0);
-            mesh->GetPolygonVertexNormal(p, v, n);
-            glm::vec3 fileNormal = toVec3(n);
-            normal = turn.apply(negate ? -fileNormal : fileNormal);
-            return true;
-        }
-        if (element.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
-            normal = toVec3(element.GetDirectArray().GetAt(element.GetIndexArray().GetAt(m)));
-            return true;
-        }
-        return false;
     }
-    if (layer0 == nullptr || layer0->GetMappingMode() != KFbxLayerElement::eBY_CONTROL_POINT) return false;
-    int position = layer0->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT
-                       ? layer0->GetIndexArray().GetAt(c)
-                       : c;
-    normal = toVec3(layer0->GetDirectArray().GetAt(position));
-    return true;
 }
 
 } // namespace
@@ -260,17 +290,12 @@ void ModelImporter::extractMesh(KFbxMesh* mesh) {
     model->setControlPointCount(pointCount);
     model->setPolygonVertexCount(n);
     model->allocateArrays();
-    // Entries that no layer writes stay zero.
-    zeroArray(model->normals, n);
-    zeroArray(model->uvs, n);
-    zeroArray(model->controlPointNormals, n);
-    zeroArray(model->controlPointUVs, n);
     checkDebugHeap();
 
     for (int i = 0; i < pointCount; ++i)
         model->controlPoints[i] = glm::vec4(toVec3(points[i]), 1.0f);
     const int* polygonVertices = mesh->GetPolygonVertices();
-    for (int m = 0; m < n; ++m) model->controlPointIndices[m] = polygonVertices[m];
+    if (n > 0) std::memcpy(model->controlPointIndices, polygonVertices, sizeof(int) * static_cast<size_t>(n));
     checkDebugHeap();
 
     // A mesh without layer 0, or whose layer 0 lacks normals or texture
@@ -283,32 +308,50 @@ void ModelImporter::extractMesh(KFbxMesh* mesh) {
     checkDebugHeap();
     fillControlPointUVs(model, mesh, uvs0, n);
     checkDebugHeap();
-    fillPolygonVertices(mesh, points, rotation);
+    fillPolygonVertices(mesh, rotation);
 }
 
-// Position, texture coordinate and normal of every polygon vertex, each
-// layer in turn; the last layer that supplies a value wins.
-void ModelImporter::fillPolygonVertices(KFbxMesh* mesh, const KFbxVector4* points, const KFbxVector4& rotation) {
+// Position, texture coordinate and normal of every polygon vertex. Each
+// layer's modes decide whether it gives a value, the same for every polygon
+// vertex, so the last layer that gives one is the one whose values stand;
+// without one the entries are zero.
+void ModelImporter::fillPolygonVertices(KFbxMesh* mesh, const KFbxVector4& rotation) {
     Model* model = lastModel;
     const NormalTurn turn(rotation);
+    const int n = mesh->GetPolygonVertexCount();
+    const int* polygonVertices = mesh->GetPolygonVertices();
+    // The control points are already in world space, as floats.
+    for (int m = 0; m < n; ++m) model->positions[m] = model->controlPoints[polygonVertices[m]];
+
     KFbxLayer* layer0 = mesh->GetLayer(0);
     const KFbxLayerElementNormal* normals0 = layer0 ? layer0->GetNormals() : nullptr;
-    // The elements of each layer, looked up once for the whole mesh.
-    std::vector<std::pair<const KFbxLayerElementUV*, const KFbxLayerElementNormal*>> layers;
-    for (int l = 0; l < mesh->GetLayerCount(); ++l)
-        layers.emplace_back(mesh->GetLayer(l)->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES), mesh->GetLayer(l)->GetNormals());
-    const int* polygonVertices = mesh->GetPolygonVertices();
-    int m = 0;
-    for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
-        const int size = mesh->GetPolygonSize(p);
-        for (int v = 0; v < size; ++v, ++m) {
-            const int c = polygonVertices[m];
-            model->positions[m] = glm::vec4(toVec3(points[c]), 1.0f);
-            for (const auto& layer : layers) {
-                if (layer.first != nullptr) uvOf(*layer.first, m, c, model->uvs[m]);
-                if (layer.second != nullptr)
-                    layerNormal(mesh, *layer.second, normals0, p, v, m, c, negateNormals, turn, model->normals[m]);
-            }
+    EntryReader<KFbxVector2> uvs;
+    bool uvsGiven = false;
+    NormalSource normals;
+    for (int l = 0; l < mesh->GetLayerCount(); ++l) {
+        KFbxLayer* layer = mesh->GetLayer(l);
+        uvsGiven = uvReader(layer->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES), uvs) || uvsGiven;
+        NormalSource source = normalSource(layer->GetNormals(), normals0);
+        if (source.rule != NormalSource::None) normals = source;
+    }
+
+    if (uvsGiven)
+        for (int m = 0; m < n; ++m) model->uvs[m] = toVec2(uvs.at(m, polygonVertices[m]));
+    else
+        zeroArray(model->uvs, n);
+
+    switch (normals.rule) {
+    case NormalSource::TurnedLayerZero:
+        for (int m = 0; m < n; ++m) {
+            glm::vec3 fileNormal = toVec3(normals.reader.at(m, polygonVertices[m]));
+            model->normals[m] = turn.apply(negateNormals ? -fileNormal : fileNormal);
         }
+        break;
+    case NormalSource::AsStored:
+        for (int m = 0; m < n; ++m) model->normals[m] = toVec3(normals.reader.at(m, polygonVertices[m]));
+        break;
+    case NormalSource::None:
+        zeroArray(model->normals, n);
+        break;
     }
 }

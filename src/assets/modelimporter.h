@@ -41,7 +41,7 @@ private:
     ModelImporter& operator=(const ModelImporter&) = delete;
 
     void createSdkObjects();
-    void fillPolygonVertices(KFbxMesh* mesh, const KFbxVector4* points, const KFbxVector4& rotation);
+    void fillPolygonVertices(KFbxMesh* mesh, const KFbxVector4& rotation);
 
     bool sdkObjectsLive;  // false once loadFile has destroyed the manager
 };

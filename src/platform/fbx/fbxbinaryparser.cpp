@@ -1,8 +1,9 @@
 #include "fbxbinaryparser.h"
 
+#include "fbxarrayinflater.h"
+
 #include <cstring>
 #include <type_traits>
-#include <zlib.h>
 
 // The file format is little-endian, as is every machine this game runs on, so
 // numbers are copied straight from the file's bytes.
@@ -11,20 +12,6 @@ static_assert(sizeof(double) == 8 && sizeof(float) == 4, "FBX numbers are IEEE 7
 namespace {
 
 const char kSignature[] = "Kaydara FBX Binary  ";  // 20 characters, then a zero byte
-
-bool inflateExactly(const uint8_t* source, size_t sourceLength, uint8_t* target, size_t targetLength) {
-    z_stream stream;
-    std::memset(&stream, 0, sizeof(stream));
-    if (inflateInit(&stream) != Z_OK) return false;
-    stream.next_in = const_cast<Bytef*>(source);
-    stream.avail_in = static_cast<uInt>(sourceLength);
-    stream.next_out = target;
-    stream.avail_out = static_cast<uInt>(targetLength);
-    int result = inflate(&stream, Z_FINISH);
-    bool complete = result == Z_STREAM_END && stream.avail_out == 0;
-    inflateEnd(&stream);
-    return complete;
-}
 
 template <typename Kept, typename Stored>
 FbxBuffer<Kept> widen(const FbxBuffer<Stored>& stored) {
@@ -60,8 +47,11 @@ bool FbxBinaryParser::parse(const uint8_t* bytes, size_t length, FbxRecord& root
     if (!hasSignature(bytes, length)) return fail("no binary FBX signature");
     std::memcpy(&fileVersion, bytes + 23, sizeof(fileVersion));
     wideHeaders = fileVersion >= 7500;
+    inflater = FbxArrayInflater();
     size_t pos = kHeaderSize;
-    return readRecordList(pos, size, 0, true, root.children);
+    if (!readRecordList(pos, size, 0, true, root.children)) return false;
+    // Large zlib arrays were only queued while the records were read.
+    return inflater.inflateQueued() || fail("compressed array data is corrupt");
 }
 
 bool FbxBinaryParser::readHeader(size_t& pos, size_t end, RecordHeader& header) {
@@ -150,7 +140,7 @@ bool FbxBinaryParser::readValue(size_t& pos, size_t end, FbxValue& out) {
 }
 
 template <typename T>
-bool FbxBinaryParser::readElements(size_t& pos, size_t end, FbxBuffer<T>& out) {
+bool FbxBinaryParser::readElements(size_t& pos, size_t end, FbxBuffer<T>& out, bool mayQueue) {
     uint32_t elementCount, encoding, storedLength;
     if (!readNumber(pos, end, elementCount) || !readNumber(pos, end, encoding) ||
         !readNumber(pos, end, storedLength))
@@ -169,16 +159,21 @@ bool FbxBinaryParser::readElements(size_t& pos, size_t end, FbxBuffer<T>& out) {
     if (rawLength > kMaxInflateRatio * storedLength + 64 || rawLength > kMaxArrayBytes)
         return fail("compressed array count too large for its data");
     out.resize(elementCount);
-    if (rawLength > 0 && !inflateExactly(stored, storedLength, reinterpret_cast<uint8_t*>(out.data()), rawLength))
-        return fail("compressed array data is corrupt");
-    return true;
+    if (rawLength == 0) return true;
+    uint8_t* target = reinterpret_cast<uint8_t*>(out.data());
+    bool sound = mayQueue ? inflater.inflateOrQueue(stored, storedLength, target, rawLength)
+                          : FbxArrayInflater::inflateExactly(stored, storedLength, target, rawLength);
+    return sound || fail("compressed array data is corrupt");
 }
 
 // Reads an array stored as Stored and keeps it as Kept, made into a value by `make`.
 template <typename Stored, typename Kept>
 bool FbxBinaryParser::readArrayAs(size_t& pos, size_t end, FbxValue& out, FbxValue (*make)(FbxBuffer<Kept>&&)) {
+    // An array kept as stored may be inflated later, straight into the
+    // buffer the value takes over; one to be widened is needed at once.
+    const bool keptAsStored = std::is_same<Stored, Kept>::value;
     FbxBuffer<Stored> values;
-    if (!readElements(pos, end, values)) return false;
+    if (!readElements(pos, end, values, keptAsStored)) return false;
     if constexpr (std::is_same<Stored, Kept>::value)
         out = make(std::move(values));
     else

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fbxarrayinflater.h"
 #include "fbxrecord.h"
 
 class FbxBinaryParser {
@@ -21,7 +22,8 @@ public:
     static bool hasSignature(const uint8_t* data, size_t size);
 
     // The top-level records become the children of root. False, with a
-    // reason in error(), when the data is not a sound binary FBX file.
+    // reason in error(), when the data is not a sound binary FBX file (root
+    // is then incomplete and only fit to be thrown away).
     bool parse(const uint8_t* data, size_t size, FbxRecord& root);
     uint32_t version() const { return fileVersion; }
     const std::string& error() const { return message; }
@@ -40,8 +42,9 @@ private:
     bool readValue(size_t& pos, size_t end, FbxValue& out);
     bool readArray(char type, size_t& pos, size_t end, FbxValue& out);
     // Reads an array's header and fills `out` with its elements, inflating
-    // them straight into it when they are compressed.
-    template <typename T> bool readElements(size_t& pos, size_t end, FbxBuffer<T>& out);
+    // them straight into it when they are compressed: at once, or, when
+    // `mayQueue`, possibly only at the end of the parse.
+    template <typename T> bool readElements(size_t& pos, size_t end, FbxBuffer<T>& out, bool mayQueue);
     template <typename Stored, typename Kept>
     bool readArrayAs(size_t& pos, size_t end, FbxValue& out, FbxValue (*make)(FbxBuffer<Kept>&&));
     template <typename T> bool readNumber(size_t& pos, size_t end, T& out);
@@ -51,4 +54,5 @@ private:
     bool wideHeaders = false;
     uint32_t fileVersion = 0;
     std::string message;
+    FbxArrayInflater inflater;
 };
