@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <libdeflate.h>
-#include <system_error>
 #include <thread>
+
+#include "fbxsplitstream.h"
+#include "fbxworkerpool.h"
 
 namespace {
 
-// One libdeflate decompressor; each thread needs its own.
+// One libdeflate decompressor, made on first use; each thread needs its own.
 class InflateStream {
 public:
-    InflateStream() : decompressor(libdeflate_alloc_decompressor()) {}
+    InflateStream() : decompressor(nullptr) {}
     ~InflateStream() { libdeflate_free_decompressor(decompressor); }
     InflateStream(const InflateStream&) = delete;
     InflateStream& operator=(const InflateStream&) = delete;
@@ -19,6 +21,7 @@ public:
     // Fails unless the stream is sound, its checksum matches and it fills
     // the target exactly; bytes after the stream's end are ignored.
     bool inflate(const uint8_t* source, size_t sourceLength, uint8_t* target, size_t targetLength) {
+        if (decompressor == nullptr) decompressor = libdeflate_alloc_decompressor();
         if (decompressor == nullptr) return false;
         return libdeflate_zlib_decompress(decompressor, source, sourceLength, target, targetLength, nullptr) ==
                LIBDEFLATE_SUCCESS;
@@ -27,6 +30,16 @@ public:
 private:
     libdeflate_decompressor* decompressor;
 };
+
+// Runs work(task, stream) for every task on the worker pool and the calling
+// thread, each thread with its own decompressor; returns when all are done.
+template <typename Work>
+void runOnThreads(size_t tasks, const Work& work) {
+    FbxWorkerPool::instance().run(tasks, [&work](size_t task) {
+        thread_local InflateStream stream;
+        work(task, stream);
+    });
+}
 
 } // namespace
 
@@ -48,31 +61,73 @@ bool FbxArrayInflater::inflateOrQueue(const uint8_t* source, size_t sourceLength
     return true;
 }
 
+// An array larger than an even share of the work would keep one thread busy
+// long after the others; it is split into about as many pieces as shares.
+std::vector<std::unique_ptr<FbxSplitStream>> FbxArrayInflater::planSplits(const std::vector<Array>& arrays) {
+    std::vector<std::unique_ptr<FbxSplitStream>> splits(arrays.size());
+    const size_t threads = threadCount();
+    size_t total = 0;
+    for (const Array& a : arrays) total += a.targetLength;
+    const size_t share = std::max<size_t>(total / (2 * threads), size_t(1) << 20);
+    for (size_t i = 0; i < arrays.size(); ++i) {
+        const Array& a = arrays[i];
+        const size_t pieces = std::min<size_t>(threads, (a.targetLength + share - 1) / share);
+        if (a.targetLength >= kSplitBytes && pieces >= 2)
+            splits[i].reset(new FbxSplitStream(a.source, a.sourceLength, a.target, a.targetLength, pieces));
+    }
+    return splits;
+}
+
 bool FbxArrayInflater::inflateQueued() {
     std::vector<Array> arrays;
     arrays.swap(queue);
-    // Largest first, so the longest stream is never started last.
-    std::stable_sort(arrays.begin(), arrays.end(),
-                     [](const Array& a, const Array& b) { return a.targetLength > b.targetLength; });
-    std::atomic<size_t> next(0);
-    std::atomic<bool> damaged(false);
-    auto drain = [&arrays, &next, &damaged]() {
-        InflateStream stream;
-        for (size_t i = next++; i < arrays.size() && !damaged; i = next++) {
-            const Array& a = arrays[i];
-            if (!stream.inflate(a.source, a.sourceLength, a.target, a.targetLength)) damaged = true;
-        }
+    std::vector<std::unique_ptr<FbxSplitStream>> splits = planSplits(arrays);
+
+    // Whole arrays and pieces of split ones, largest first, so the longest
+    // task is never started last.
+    struct Task {
+        size_t array, piece, weight;
     };
-    std::vector<std::thread> helpers;
-    const size_t wanted = std::min<size_t>(threadCount(), arrays.size());
-    for (size_t t = 1; t < wanted; ++t) {
-        try {
-            helpers.emplace_back(drain);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones running share the rest
-        }
+    std::vector<Task> tasks;
+    for (size_t i = 0; i < arrays.size(); ++i) {
+        const size_t pieces = splits[i] ? splits[i]->pieceCount() : 1;
+        for (size_t p = 0; p < pieces; ++p) tasks.push_back(Task{i, p, arrays[i].targetLength / pieces});
     }
-    drain();
-    for (std::thread& helper : helpers) helper.join();
-    return !damaged;
+    std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.weight > b.weight; });
+    std::atomic<bool> damaged(false);
+    runOnThreads(tasks.size(), [&](size_t t, InflateStream& stream) {
+        const Task& task = tasks[t];
+        const Array& a = arrays[task.array];
+        if (damaged) return;
+        if (splits[task.array])
+            splits[task.array]->decodePiece(task.piece);
+        else if (!stream.inflate(a.source, a.sourceLength, a.target, a.targetLength))
+            damaged = true;
+    });
+    if (damaged) return false;
+    return finishSplits(arrays, splits);
+}
+
+// Puts the pieces of each split array together; an array whose pieces do not
+// fit, or whose checksum fails, is inflated whole, which decides.
+bool FbxArrayInflater::finishSplits(const std::vector<Array>& arrays,
+                                    std::vector<std::unique_ptr<FbxSplitStream>>& splits) {
+    std::vector<std::pair<size_t, size_t>> fills;  // array, piece
+    for (size_t i = 0; i < splits.size(); ++i) {
+        if (!splits[i]) continue;
+        if (!splits[i]->stitch()) {
+            splits[i].reset();
+            if (!inflateExactly(arrays[i].source, arrays[i].sourceLength, arrays[i].target, arrays[i].targetLength))
+                return false;
+            continue;
+        }
+        for (size_t p = 0; p < splits[i]->pieceCount(); ++p) fills.emplace_back(i, p);
+    }
+    runOnThreads(fills.size(), [&](size_t f, InflateStream&) { splits[fills[f].first]->fillPiece(fills[f].second); });
+    for (size_t i = 0; i < splits.size(); ++i) {
+        if (!splits[i] || splits[i]->verify()) continue;
+        if (!inflateExactly(arrays[i].source, arrays[i].sourceLength, arrays[i].target, arrays[i].targetLength))
+            return false;
+    }
+    return true;
 }

@@ -1,17 +1,16 @@
 // Inflating zlib arrays: small ones at once, large ones queued and inflated
 // together on worker threads; damaged streams refused on either path, with
-// every worker finished before the call returns.
+// all work finished before the call returns and no threads piling up.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <dirent.h>
-#include <thread>
 #include <zlib.h>
 
 #include "fbxarrayinflater.h"
 #include "fbxbinaryparser.h"
+#include "fbxworkerpool.h"
 #include "platform/fbx/fbxtestwriter.h"
 #include "platform/fbx/fbxvaluesof.h"
 
@@ -46,16 +45,6 @@ int taskCount() {
     return count;
 }
 
-// The kernel drops an exited thread's entry a moment after join returns.
-int taskCountSettled(int expected) {
-    int count = taskCount();
-    for (int wait = 0; wait < 100 && count != expected; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        count = taskCount();
-    }
-    return count;
-}
-
 // Arrays on both sides of the queueing size, more large ones than threads.
 struct Batch {
     std::vector<Bytes> raw, packed, out;
@@ -85,13 +74,17 @@ struct Batch {
 };
 
 TEST(FbxArrayInflater, InflatesQueuedAndImmediateArraysToTheirBytes) {
-    Batch batch = Batch::sound();
-    FbxArrayInflater inflater;
     const int threadsBefore = taskCount();
-    ASSERT_TRUE(batch.inflateAll(inflater));
-    EXPECT_EQ(inflater.queuedCount(), 0u);
-    for (size_t i = 0; i < batch.raw.size(); ++i) EXPECT_TRUE(batch.out[i] == batch.raw[i]) << "array " << i;
-    EXPECT_EQ(taskCountSettled(threadsBefore), threadsBefore);
+    for (int load = 0; load < 3; ++load) {
+        Batch batch = Batch::sound();
+        FbxArrayInflater inflater;
+        ASSERT_TRUE(batch.inflateAll(inflater));
+        EXPECT_EQ(inflater.queuedCount(), 0u);
+        for (size_t i = 0; i < batch.raw.size(); ++i) EXPECT_TRUE(batch.out[i] == batch.raw[i]) << "array " << i;
+    }
+    // The workers are started once and kept: repeated loads add no threads.
+    EXPECT_LE(taskCount(), threadsBefore + int(FbxArrayInflater::kMaxThreads) - 1);
+    EXPECT_EQ(size_t(taskCount() - threadsBefore), FbxWorkerPool::instance().workerCount());
 }
 
 struct Damage {
@@ -114,18 +107,19 @@ const Damage damages[] = {
 class DamagedArray : public ::testing::TestWithParam<Damage> {};
 
 // Wherever the damaged array lies among the others, and whichever thread
-// inflates it, the batch is refused and no worker is left running.
-TEST_P(DamagedArray, FailsTheBatchAndLeavesNoThreadBehind) {
-    const int threadsBefore = taskCount();
+// inflates it, the batch is refused; every task has ended by then (the
+// targets are freed at once, which the sanitizer builds would catch), and
+// the same inflater takes a sound batch afterwards.
+TEST_P(DamagedArray, FailsTheBatchWithAllWorkEnded) {
     for (size_t damagedIndex : {size_t(0), size_t(1), size_t(5), size_t(10)}) {
         SCOPED_TRACE("damaged array " + std::to_string(damagedIndex));
-        Batch batch = Batch::sound();
-        GetParam().apply(batch.packed[damagedIndex]);
         FbxArrayInflater inflater;
-        EXPECT_FALSE(batch.inflateAll(inflater));
-        EXPECT_EQ(inflater.queuedCount(), 0u);
-        EXPECT_EQ(taskCountSettled(threadsBefore), threadsBefore);
-        // The same inflater takes a sound batch afterwards.
+        {
+            Batch batch = Batch::sound();
+            GetParam().apply(batch.packed[damagedIndex]);
+            EXPECT_FALSE(batch.inflateAll(inflater));
+            EXPECT_EQ(inflater.queuedCount(), 0u);
+        }
         Batch sound = Batch::sound();
         EXPECT_TRUE(sound.inflateAll(inflater));
         EXPECT_TRUE(sound.out[1] == sound.raw[1]);

@@ -1,0 +1,47 @@
+#pragma once
+// The worker threads the FBX reader inflates large arrays on. Starting
+// threads costs about as much as inflating a large array's piece, so the
+// workers are started once, on first use, and wait between imports; they
+// are joined when the process ends. run() returns only when every task it
+// was given has finished, so no work outlives the call that asked for it.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class FbxWorkerPool {
+public:
+    static FbxWorkerPool& instance();
+
+    // Calls task(i) for every i below count, on the workers and the calling
+    // thread, and returns when all calls have returned. Calls from several
+    // threads take turns.
+    void run(size_t count, const std::function<void(size_t)>& task);
+    // Workers started so far (the calling thread not counted).
+    size_t workerCount();
+
+    ~FbxWorkerPool();
+
+private:
+    FbxWorkerPool() = default;
+    FbxWorkerPool(const FbxWorkerPool&) = delete;
+    FbxWorkerPool& operator=(const FbxWorkerPool&) = delete;
+
+    void startWorkers();
+    void workerLoop();
+    void drain();
+
+    std::mutex runTurn;  // one run at a time
+    std::mutex mutex;    // guards everything below but `next`
+    std::condition_variable wake, finished;
+    std::vector<std::thread> workers;
+    const std::function<void(size_t)>* job = nullptr;
+    size_t jobCount = 0;
+    std::atomic<size_t> next{0};
+    size_t active = 0;
+    unsigned long generation = 0;
+    bool stopping = false;
+};
