@@ -28,7 +28,10 @@ std::vector<TextureFile> AssetGenerator::textureFiles() {
             {"platform.png", &TexturePainter::platform}, {"gem.png", &TexturePainter::gem},
             {"enemy.png", &TexturePainter::enemy},       {"orb.png", &TexturePainter::orb},
             {"mace.png", &TexturePainter::mace},         {"sky.png", &TexturePainter::sky},
-            {"stone.png", &TexturePainter::stone},       {"grass.png", &TexturePainter::grass}};
+            {"stone.png", &TexturePainter::stone},       {"grass.png", &TexturePainter::grass},
+            {"brick.png", &TexturePainter::brick},       {"planks.png", &TexturePainter::planks},
+            {"rock.png", &TexturePainter::rock},         {"sand.png", &TexturePainter::sand},
+            {"tiles.png", &TexturePainter::tiles}};
 }
 
 std::vector<GlyphFile> AssetGenerator::glyphFiles() {

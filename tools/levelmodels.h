@@ -8,10 +8,15 @@
 namespace assetgen {
 
 // The static geometry of the two levels, in world space: one node per
-// surface picture (see FbxScene::surface), built with MeshBuilder.
+// surface picture (see FbxScene::surface), built from floors, walls, ramps,
+// pits, terraces and islands (LevelKit) to fit the objects' fixed places.
 //
-// For now each level is a single large floor so that the game can run:
-// level 0 stands on y = -15, level 1 on y = -5.
+// Level 0: an upper storey at y -15 around the start (main hall, west wing
+// with a terrace and a sunken bay, and the vault behind the rising door)
+// over a lower hall at y -155, reached by a shaft from the vault only.
+// Level 1: grass at y -5 with a sunken basin, a tiered hill and a raised
+// spot; floating islands at y 96.5 joined by the platforms, reached from
+// the ground by the lift only.
 class LevelModels {
 public:
     static std::vector<ModelFile> files();

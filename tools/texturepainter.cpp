@@ -338,4 +338,84 @@ RgbaImage TexturePainter::grass() {
     });
 }
 
+RgbaImage TexturePainter::brick() {
+    static const Colour light{0.7, 0.36, 0.24}, dark{0.45, 0.2, 0.13}, mortar{0.72, 0.7, 0.64};
+    Noise noise(121);
+    // Eight courses of four bricks; every other course shifted by half a brick.
+    return paint(256, 256, [&](double x, double y) {
+        int course = static_cast<int>(y / 32.0);
+        double shiftedX = std::fmod(x + (course % 2) * 32.0, 256.0);
+        int column = static_cast<int>(shiftedX / 64.0);
+        double edge = std::min({std::fmod(shiftedX, 64.0), 64.0 - std::fmod(shiftedX, 64.0), std::fmod(y, 32.0),
+                                32.0 - std::fmod(y, 32.0)});
+        double grain = noise.fractal(x / 16.0, y / 16.0, 4, 16, 16);
+        if (edge < 3.0)
+            return mortar * (0.8 + 0.2 * grain);
+        double tone = noise.hash(column, course);
+        return Colour::mix(light, dark, 0.6 * tone + 0.4 * grain) * bevel(edge - 3.0, 3.0);
+    });
+}
+
+RgbaImage TexturePainter::planks() {
+    static const Colour light{0.78, 0.6, 0.36}, dark{0.5, 0.34, 0.17};
+    Noise noise(131);
+    // Eight boards across the picture, each butted once at a place of its own.
+    return paint(256, 256, [&](double x, double y) {
+        const double boardWidth = 256.0 / 8.0;
+        int board = static_cast<int>(y / boardWidth);
+        double across = std::fmod(y, boardWidth);
+        double joint = 256.0 * noise.hash(board, 7);
+        double along = std::fmod(x - joint + 256.0, 256.0);
+        double edge = std::min({across, boardWidth - across, along, 256.0 - along});
+        double streak = noise.fractal(x / 32.0, y / 4.0, 3, 8, 64);
+        Colour c = Colour::mix(light, dark, std::clamp(0.7 * streak + 0.25 * noise.hash(board, 3), 0.0, 1.0));
+        Colour nail;
+        for (double end : {6.0, 250.0})
+            for (double side : {7.0, boardWidth - 7.0})
+                if (rivet(along - end, across - side, 2.2, Colour{0.4, 0.4, 0.42}, nail))
+                    return nail;
+        return c * (edge < 1.5 ? 0.35 : bevel(edge - 1.5, 3.0));
+    });
+}
+
+RgbaImage TexturePainter::rock() {
+    static const Colour light{0.56, 0.55, 0.52}, dark{0.28, 0.27, 0.26}, crack{0.12, 0.11, 0.1};
+    Noise noise(141), cracks(142);
+    return paint(256, 256, [&](double x, double y) {
+        double body = noise.fractal(x / 32.0, y / 32.0, 5, 8, 8);
+        // Cracks follow the middle line of a second noise.
+        double line = std::fabs(cracks.fractal(x / 64.0, y / 64.0, 3, 4, 4) - 0.5);
+        Colour c = Colour::mix(dark, light, std::clamp(1.6 * body - 0.3, 0.0, 1.0));
+        if (line < 0.005)
+            return crack;
+        return c * (line < 0.012 ? 0.7 : 1.0);
+    });
+}
+
+RgbaImage TexturePainter::sand() {
+    static const Colour light{0.93, 0.83, 0.58}, dark{0.72, 0.6, 0.38};
+    Noise noise(151);
+    return paint(256, 256, [&](double x, double y) {
+        double grain = noise.hash(static_cast<int>(x), static_cast<int>(y));
+        double warp = noise.fractal(x / 64.0, y / 64.0, 3, 4, 4);
+        double ripple = 0.5 + 0.5 * std::sin((y / 256.0) * 12.0 * kPi + warp * 8.0);
+        return Colour::mix(light, dark, std::clamp(0.45 * ripple + 0.3 * grain + 0.15 * warp, 0.0, 1.0));
+    });
+}
+
+RgbaImage TexturePainter::tiles() {
+    static const Colour light{0.9, 0.88, 0.82}, vein{0.62, 0.6, 0.58}, grout{0.35, 0.34, 0.32};
+    Noise noise(161);
+    // Four by four tiles of veined marble.
+    return paint(256, 256, [&](double x, double y) {
+        double edge = std::min({std::fmod(x, 64.0), 64.0 - std::fmod(x, 64.0), std::fmod(y, 64.0),
+                                64.0 - std::fmod(y, 64.0)});
+        if (edge < 2.0)
+            return grout;
+        double veins = std::fabs(noise.fractal(x / 32.0, y / 32.0, 4, 8, 8) - 0.5);
+        double tone = 0.08 * noise.hash(static_cast<int>(x / 64.0), static_cast<int>(y / 64.0));
+        return Colour::mix(vein, light, smoothStep(0.0, 0.025, veins)) * ((0.92 + tone) * bevel(edge - 2.0, 4.0));
+    });
+}
+
 } // namespace assetgen

@@ -21,6 +21,11 @@ public:
     static RgbaImage sky();        // zenith at the top, horizon, haze at the bottom
     static RgbaImage stone();      // flagstones, tiling
     static RgbaImage grass();      // grass, tiling
+    static RgbaImage brick();      // red bricks in running bond, tiling: walls
+    static RgbaImage planks();     // boards with nails, tiling: ramps
+    static RgbaImage rock();       // cracked grey rock, tiling: cliffs, caves, island sides
+    static RgbaImage sand();       // rippled sand, tiling: the sunken basin
+    static RgbaImage tiles();      // pale square tiles, tiling: island tops and the hill's crown
 };
 
 } // namespace assetgen
