@@ -284,6 +284,9 @@ bool BitmapReader::convertInto(unsigned char*& target, const unsigned char* raw,
         status = kImageMemoryText;
         return false;
     }
+    // Rows of no pixels hold nothing to convert; a zero-width header may
+    // still claim two billion of them.
+    if (columns == 0) return true;
     for (int fileRow = 0; fileRow < rows; ++fileRow) {
         const unsigned char* in = raw + static_cast<size_t>(fileRow) * stride;
         int outRow = topDown ? rows - 1 - fileRow : fileRow;

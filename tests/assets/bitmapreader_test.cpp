@@ -128,6 +128,18 @@ TEST_F(BitmapFile, HeightZeroGivesEmptyImage) {
     EXPECT_EQ(reader.status, "Bitmap loaded");
 }
 
+// Rows of no pixels hold no data, so a zero-width file claiming any number of
+// them is as quick to load as an empty one: nothing is walked row by row.
+TEST_F(BitmapFile, ZeroWidthGivesEmptyImageWhateverTheHeight) {
+    for (int32_t height : {INT_MAX, -INT_MAX}) {
+        ASSERT_TRUE(loadBytes(testfiles::bmpFile(0, height, 24, Bytes(), Bytes())));
+        EXPECT_EQ(reader.width, 0);
+        EXPECT_EQ(reader.height, INT_MAX);
+        EXPECT_EQ(reader.dataSize, 0);
+        EXPECT_EQ(reader.status, "Bitmap loaded");
+    }
+}
+
 TEST_F(BitmapFile, ReloadingReplacesImageAndFailureDropsIt) {
     ASSERT_TRUE(loadBytes(threeByTwo24()));
     Bytes narrow = testfiles::bmpFile(1, 1, 24, Bytes(), Bytes{5, 6, 7, 0});
