@@ -13,6 +13,26 @@ namespace {
 const int kRgbaBytes = 4;
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
+// The largest block DevIL may take, the pixels of an 8192 x 8192 RGBA
+// picture. DevIL allocates the size a file's header claims before it reads
+// a pixel, so without a bound a damaged 32-byte TGA costs gigabytes and
+// a minute of decoding.
+const size_t kLargestBlock = size_t(8192) * 8192 * kRgbaBytes;
+
+// Set when DevIL was refused a block: it may then still report the load as
+// done, with the claimed size and no pixels.
+bool blockRefused = false;
+
+void* ILAPIENTRY boundedAlloc(const ILsizei size) {
+    if (size > kLargestBlock) {
+        blockRefused = true;
+        return nullptr;
+    }
+    return std::malloc(size);
+}
+
+void ILAPIENTRY releaseBlock(const void* block) { std::free(const_cast<void*>(block)); }
+
 uint32_t bigEndian32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
            static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
@@ -46,6 +66,40 @@ bool pngChunksComplete(const char* path) {
     return complete;
 }
 
+// Colour channels of DevIL's pixel formats; 0 for one the loader does not know.
+int channelsOf(ILint format) {
+    switch (format) {
+    case IL_COLOUR_INDEX:
+    case IL_ALPHA:
+    case IL_LUMINANCE:
+        return 1;
+    case IL_LUMINANCE_ALPHA:
+        return 2;
+    case IL_RGB:
+    case IL_BGR:
+        return 3;
+    case IL_RGBA:
+    case IL_BGRA:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// DevIL reports some cut-off files as loaded with the picture half made: a
+// 16-bit TGA cut short stays 2 bytes a pixel under a 3-byte format, and the
+// conversion then reads past its pixels. The bound picture must have its
+// pixels, as many bytes a pixel as its format's channels take, and as many
+// bytes as its size needs.
+bool boundImageIsWhole() {
+    int64_t bytesPerPixel = ilGetInteger(IL_IMAGE_BPP);
+    int64_t pixels = static_cast<int64_t>(ilGetInteger(IL_IMAGE_WIDTH)) * ilGetInteger(IL_IMAGE_HEIGHT) *
+                     ilGetInteger(IL_IMAGE_DEPTH);
+    return ilGetData() != nullptr &&
+           bytesPerPixel == channelsOf(ilGetInteger(IL_IMAGE_FORMAT)) * ilGetInteger(IL_IMAGE_BPC) &&
+           pixels * bytesPerPixel == ilGetInteger(IL_IMAGE_SIZE_OF_DATA);
+}
+
 // The stand-in for a picture that could not be loaded: one opaque white
 // pixel, which leaves a lit surface its own colour.
 void makePlaceholder(Image* picture) {
@@ -60,14 +114,19 @@ void makePlaceholder(Image* picture) {
 }
 } // namespace
 
-ImageLoader::ImageLoader() : imageName(0) { ilInit(); }
+ImageLoader::ImageLoader() : imageName(0) {
+    ilInit();
+    ilSetMemory(boundedAlloc, releaseBlock);
+}
 
 Image* ImageLoader::loadImage(const char* path) {
     Image* picture = new Image();
     ilGenImages(1, &imageName);
     ilBindImage(imageName);
-    bool loaded = pngChunksComplete(path) && ilLoadImage(path) &&
-                  ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) && copyBoundImage(picture);
+    blockRefused = false;
+    bool loaded = pngChunksComplete(path) && ilLoadImage(path) && !blockRefused &&
+                  boundImageIsWhole() && ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) && !blockRefused &&
+                  copyBoundImage(picture);
     ilDeleteImages(1, &imageName);
     if (!loaded) {
         std::printf("Image could not be loaded: %s\n", path);
@@ -85,7 +144,7 @@ bool ImageLoader::copyBoundImage(Image* picture) {
     ILint bytesPerPixel = ilGetInteger(IL_IMAGE_BPP);
     if (width <= 0 || height <= 0 || format != IL_RGBA || bytesPerPixel != kRgbaBytes) return false;
     uint64_t size = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * kRgbaBytes;
-    if (size > SIZE_MAX) return false;
+    if (size > kLargestBlock) return false;
     unsigned char* buffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
     if (!buffer) return false;
     if (!ilCopyPixels(0, 0, 0, width, height, 1, format, IL_UNSIGNED_BYTE, buffer)) {

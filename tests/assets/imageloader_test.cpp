@@ -16,7 +16,7 @@ using testfiles::Bytes;
 
 const int kSide = 32; // quadrants of 16 x 16 keep JPEG blocks uniform
 
-enum class Writer { DevilPng, DevilJpeg, Bmp };
+enum class Writer { DevilPng, DevilJpeg, DevilTga, Bmp };
 
 struct PictureCase {
     const char* name;
@@ -92,12 +92,14 @@ class LoadPicture : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(LoadPicture, ComesOutRgbaWithItsColours) {
     const PictureCase& c = GetParam();
-    const char* extension = c.writer == Writer::DevilPng ? ".png" : c.writer == Writer::DevilJpeg ? ".jpg" : ".bmp";
+    static const char* const extensions[] = {".png", ".jpg", ".tga", ".bmp"};
+    static const ILenum devilTypes[] = {IL_PNG, IL_JPG, IL_TGA};
+    const char* extension = extensions[static_cast<int>(c.writer)];
     std::string path = testfiles::scratchPath(std::string("picture") + extension);
     if (c.writer == Writer::Bmp)
         writeBmp(path, c.bits);
     else
-        writeWithDevil(path, c.bits, c.writer == Writer::DevilPng ? IL_PNG : IL_JPG);
+        writeWithDevil(path, c.bits, devilTypes[static_cast<int>(c.writer)]);
     // An 8-bit palette entry stands for its colour, so expect the colours.
     int expectedBits = (c.writer == Writer::Bmp && c.bits == 8) ? 24 : c.bits;
     if (c.writer == Writer::Bmp && c.bits == 32) expectedBits = 24;
@@ -132,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"Png32", Writer::DevilPng, 32, 0, true},
                       PictureCase{"Jpeg8Grey", Writer::DevilJpeg, 8, 6, true},
                       PictureCase{"Jpeg24", Writer::DevilJpeg, 24, 6, true},
+                      PictureCase{"Tga32", Writer::DevilTga, 32, 0, false},
                       PictureCase{"Bmp8Palette", Writer::Bmp, 8, 0, false},
                       PictureCase{"Bmp24", Writer::Bmp, 24, 0, false},
                       PictureCase{"Bmp32", Writer::Bmp, 32, 0, false}),
@@ -140,8 +143,26 @@ INSTANTIATE_TEST_SUITE_P(
 struct BrokenCase {
     const char* name;
     const char* fileName;
-    int keptBytes; // -1: no file at all
+    int keptBytes;   // -1: no file at all; else the first bytes of a PNG
+    Bytes (*make)(); // or the whole file, when set
 };
+
+// A run-length TGA of 32 bits per pixel whose header claims 20000 x 20000
+// pixels (1.6 GB) over one packet of data. DevIL would take the claimed
+// block and report the load as done.
+Bytes hugeClaimTga() {
+    // 20000 is 0x4E20; one packet repeats a pixel four times.
+    return Bytes{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x4E, 0x20, 0x4E, 32, 8,
+                 0x80 | 3, 10, 20, 30, 255};
+}
+
+// A 16-bit TGA, 1000 x 1 pixels, cut off after 5 of them. DevIL reports it
+// loaded, half converted (2 bytes a pixel under a 3-byte format).
+Bytes cut16BitTga() {
+    Bytes out{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xE8, 0x03, 1, 0, 16, 0x20};
+    for (int i = 0; i < 10; ++i) out.push_back(static_cast<uint8_t>(i * 25));
+    return out;
+}
 
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
@@ -153,7 +174,9 @@ TEST_P(LoadBrokenPicture, ReportsFileAndGivesSafeRecord) {
     const BrokenCase& c = GetParam();
     std::string path = testfiles::scratchPath(c.fileName);
     std::remove(path.c_str());
-    if (c.keptBytes >= 0) {
+    if (c.make) {
+        testfiles::writeFile(path, c.make());
+    } else if (c.keptBytes >= 0) {
         std::string whole = testfiles::scratchPath(std::string("whole_") + c.fileName);
         writeWithDevil(whole, 24, IL_PNG);
         FILE* in = std::fopen(whole.c_str(), "rb");
@@ -180,9 +203,11 @@ TEST_P(LoadBrokenPicture, ReportsFileAndGivesSafeRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadBrokenPicture,
-                         ::testing::Values(BrokenCase{"Missing", "missing.png", -1},
-                                           BrokenCase{"Empty", "empty.png", 0},
-                                           BrokenCase{"Truncated", "truncated.png", 60}),
+                         ::testing::Values(BrokenCase{"Missing", "missing.png", -1, nullptr},
+                                           BrokenCase{"Empty", "empty.png", 0, nullptr},
+                                           BrokenCase{"Truncated", "truncated.png", 60, nullptr},
+                                           BrokenCase{"HugeClaim", "huge.tga", -1, hugeClaimTga},
+                                           BrokenCase{"Cut16BitTga", "cut16.tga", -1, cut16BitTga}),
                          [](const ::testing::TestParamInfo<BrokenCase>& info) {
                              return std::string(info.param.name);
                          });
