@@ -11,6 +11,9 @@ set -euo pipefail
 # One line per target: name, seed corpus folder under fuzz/corpus, seconds.
 TARGETS=(
   "fbx_fuzz fbx 60"
+  "bmp_fuzz bmp 15"
+  "mesh_fuzz mesh 30"
+  "image_fuzz image 20"
 )
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the BMP, mesh and image fuzz targets:
+small valid files and slightly broken ones. JPEG and GIF seeds are made
+with ImageMagick's convert; everything else is written here byte by byte.
+
+    python3 fuzz/make-seeds.py          (from anywhere; writes fuzz/corpus/)
+"""
+import os
+import struct
+import subprocess
+import tempfile
+import zlib
+
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+
+
+def save(folder, name, data):
+    path = os.path.join(CORPUS, folder)
+    os.makedirs(path, exist_ok=True)
+    with open(os.path.join(path, name), "wb") as out:
+        out.write(data)
+
+
+# ---- BMP ---------------------------------------------------------------
+
+def bmp(width, height, bits, pixel, palette=b""):
+    """An uncompressed BMP; pixel(x, file_row) gives the bytes of a pixel."""
+    rows = abs(height)
+    row_bytes = width * bits // 8
+    stride = (row_bytes + 3) // 4 * 4
+    data = b"".join(
+        b"".join(pixel(x, r) for x in range(width)) + b"\0" * (stride - row_bytes)
+        for r in range(rows))
+    offset = 14 + 40 + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(data),
+                       2835, 2835, len(palette) // 4, 0)
+    return header + info + palette + data
+
+
+def grey_palette():
+    return b"".join(bytes((i, 255 - i, i // 2, 0)) for i in range(256))
+
+
+def bmp_seeds():
+    rgb = lambda x, r: bytes((10 * r + x, 100, (200 + x) & 255))
+    save("bmp", "rgb24_3x2.bmp", bmp(3, 2, 24, rgb))
+    save("bmp", "rgb24_topdown.bmp", bmp(3, -2, 24, rgb))
+    save("bmp", "black_key.bmp", bmp(4, 1, 24, lambda x, r: bytes((0, 0, x & 1))))
+    save("bmp", "pal8_5x3.bmp", bmp(5, 3, 8, lambda x, r: bytes((x * 50 + r,)), grey_palette()))
+    save("bmp", "pal8_tile_40x34.bmp",
+         bmp(40, 34, 8, lambda x, r: bytes(((x + r) & 255,)), grey_palette()))
+    save("bmp", "rgb24_tile_33x32.bmp", bmp(33, -32, 24, lambda x, r: bytes((r, 0, x))))
+    save("bmp", "height0.bmp", bmp(4, 0, 24, rgb))
+    whole = bmp(3, 2, 24, rgb)
+    save("bmp", "cut_pixels.bmp", whole[:-5])
+    save("bmp", "cut_header.bmp", whole[:30])
+    save("bmp", "bits16.bmp", whole[:28] + struct.pack("<H", 16) + whole[30:])
+    save("bmp", "huge_height.bmp", whole[:22] + struct.pack("<i", 1 << 20) + whole[26:])
+    save("bmp", "bad_magic.bmp", b"MB" + whole[2:])
+    # No pixel data at all, but two billion empty rows to walk.
+    save("bmp", "width0_tall.bmp", whole[:18] + struct.pack("<ii", 0, 0x7FFFFFFF) + whole[26:54])
+
+
+# ---- cooked meshes -----------------------------------------------------
+
+TRIANGLE_KIND = 0x4D545654  # "TVTM"
+CONVEX_KIND = 0x4D435654    # "TVCM"
+END_MARKER = 0x444E4554     # "TEND"
+
+
+def fnv1a(data, value=2166136261):
+    for byte in data:
+        value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
+    return value
+
+
+def cooked(kind, points, triangles):
+    body = struct.pack("<4I", kind, 1, len(points), len(triangles))
+    body += b"".join(struct.pack("<3f", *p) for p in points)
+    body += b"".join(struct.pack("<3I", *t) for t in triangles)
+    return body + struct.pack("<2I", fnv1a(body), END_MARKER)
+
+
+TETRA_POINTS = [(0, 0, 0), (1, 0, 0), (0, 1, 0), (0, 0, 1)]
+TETRA_TRIANGLES = [(0, 2, 1), (0, 1, 3), (0, 3, 2), (1, 2, 3)]
+CUBE_POINTS = [(x, y, z) for x in (-1, 1) for y in (-1, 1) for z in (-1, 1)]
+CUBE_TRIANGLES = [(0, 1, 3), (0, 3, 2), (4, 6, 7), (4, 7, 5), (0, 4, 5), (0, 5, 1),
+                  (2, 3, 7), (2, 7, 6), (0, 2, 6), (0, 6, 4), (1, 5, 7), (1, 7, 3)]
+FLOOR_POINTS = [(-5, 0, -5), (5, 0, -5), (5, 0, 5), (-5, 0, 5)]
+FLOOR_TRIANGLES = [(0, 2, 1), (0, 3, 2)]
+
+
+def mesh_input(flags, points, triangles, short=False):
+    """The fuzz target's mesh form: selector 1, flags, point count, points, indices."""
+    index = "<3H" if short else "<3I"
+    return (bytes((1, flags, len(points))) + b"".join(struct.pack("<3f", *p) for p in points)
+            + b"".join(struct.pack(index, *t) for t in triangles))
+
+
+def mesh_seeds():
+    save("mesh", "cooked_floor", b"\0" + cooked(TRIANGLE_KIND, FLOOR_POINTS, FLOOR_TRIANGLES))
+    save("mesh", "cooked_cube", b"\0" + cooked(TRIANGLE_KIND, CUBE_POINTS, CUBE_TRIANGLES))
+    save("mesh", "cooked_tetra_convex", b"\0" + cooked(CONVEX_KIND, TETRA_POINTS, TETRA_TRIANGLES))
+    tetra = cooked(CONVEX_KIND, TETRA_POINTS, TETRA_TRIANGLES)
+    save("mesh", "cooked_cut", b"\0" + tetra[:-6])
+    save("mesh", "cooked_bad_checksum", b"\0" + tetra[:-8] + b"\1\2\3\4" + tetra[-4:])
+    save("mesh", "cooked_bad_index", b"\0" + cooked(TRIANGLE_KIND, FLOOR_POINTS, [(0, 1, 9)]))
+    save("mesh", "mesh_floor", mesh_input(0, FLOOR_POINTS, FLOOR_TRIANGLES))
+    save("mesh", "mesh_cube_short_flip", mesh_input(3, CUBE_POINTS, CUBE_TRIANGLES, short=True))
+    save("mesh", "mesh_cube_hull", mesh_input(4, CUBE_POINTS, []))
+    save("mesh", "mesh_flat_hull", mesh_input(4, FLOOR_POINTS, []))
+    save("mesh", "mesh_tetra", mesh_input(0, TETRA_POINTS, TETRA_TRIANGLES))
+
+
+# ---- pictures for the image loader ---------------------------------------
+
+# The image target's first byte picks the extension: .png .jpg .bmp .tga, and
+# 4 for one DevIL does not know, so it goes by the contents.
+PNG, JPG, BMP, TGA, UNKNOWN = range(5)
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png(width, height, colour_type, depth, rows, extra=b""):
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour_type]
+    raw = b"".join(b"\0" + bytes(rows(y)) for y in range(height))
+    assert all(len(rows(y)) == (width * channels * depth + 7) // 8 for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n"
+            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0))
+            + extra + png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b""))
+
+
+def tga(width, height, rle):
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 10 if rle else 2, 0, 0, 0, 0, 0,
+                         width, height, 32, 8)
+    pixels = b"".join(bytes((x * 60, y * 60, 128, 255)) for y in range(height) for x in range(width))
+    if rle:  # one raw packet per row
+        pixels = b"".join(bytes((width - 1,)) + pixels[y * width * 4:(y + 1) * width * 4]
+                          for y in range(height))
+    return header + pixels
+
+
+def converted(picture, extension, *options):
+    """A picture made by ImageMagick from a small PNG."""
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "in.png")
+        target = os.path.join(folder, "out" + extension)
+        with open(source, "wb") as out:
+            out.write(picture)
+        subprocess.run(["convert", source, *options, target], check=True)
+        with open(target, "rb") as made:
+            return made.read()
+
+
+def image_seeds():
+    rgba = png(4, 4, 6, 8, lambda y: [v for x in range(4) for v in (x * 60, y * 60, 90, 255 - x * 40)])
+    grey = png(5, 3, 0, 8, lambda y: [y * 40 + x for x in range(5)])
+    palette = png(4, 2, 3, 2, lambda y: [0b00011011],
+                  extra=png_chunk(b"PLTE", bytes((255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9))))
+    save("image", "rgba.png", bytes((PNG,)) + rgba)
+    save("image", "grey.png", bytes((PNG,)) + grey)
+    save("image", "palette.png", bytes((PNG,)) + palette)
+    save("image", "cut_in_idat.png", bytes((PNG,)) + rgba[:60])
+    save("image", "no_iend.png", bytes((PNG,)) + rgba[:-12])
+    save("image", "png_by_contents", bytes((UNKNOWN,)) + grey)
+    picture = png(8, 8, 2, 8, lambda y: [v for x in range(8) for v in (x * 30, y * 30, 200)])
+    jpeg = converted(picture, ".jpg", "-quality", "80")
+    save("image", "rgb.jpg", bytes((JPG,)) + jpeg)
+    save("image", "grey.jpg", bytes((JPG,)) + converted(picture, ".jpg", "-colorspace", "Gray"))
+    save("image", "cut.jpg", bytes((JPG,)) + jpeg[:len(jpeg) * 2 // 3])
+    save("image", "jpeg_by_contents", bytes((UNKNOWN,)) + jpeg)
+    save("image", "gif_by_contents", bytes((UNKNOWN,)) + converted(picture, ".gif"))
+    save("image", "rgb24.bmp", bytes((BMP,)) + bmp(3, 2, 24, lambda x, r: bytes((x * 80, r * 80, 50))))
+    save("image", "pal8.bmp", bytes((BMP,)) + bmp(5, 3, 8, lambda x, r: bytes((x * 50,)), grey_palette()))
+    save("image", "rgba32.bmp", bytes((BMP,)) + bmp(2, 2, 32, lambda x, r: bytes((x, r, 9, 200))))
+    save("image", "raw.tga", bytes((TGA,)) + tga(3, 2, False))
+    save("image", "rle.tga", bytes((TGA,)) + tga(3, 2, True))
+    # A header claiming 20000 x 20000 pixels over one run-length packet.
+    save("image", "huge_claim.tga", bytes((TGA,)) + tga(3, 2, True)[:12]
+         + struct.pack("<HHBB", 20000, 20000, 32, 8) + bytes((0x83, 10, 20, 30, 255)))
+    # 16 bits a pixel, cut off after five of a thousand pixels.
+    sixteen = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, 1000, 1, 16, 0x20)
+    save("image", "cut16.tga", bytes((TGA,)) + sixteen + bytes(range(0, 250, 25)))
+
+
+if __name__ == "__main__":
+    bmp_seeds()
+    mesh_seeds()
+    image_seeds()
