@@ -74,7 +74,8 @@ struct Batch {
 };
 
 TEST(FbxArrayInflater, InflatesQueuedAndImmediateArraysToTheirBytes) {
-    const int threadsBefore = taskCount();
+    // Threads other than the pool's (another test may have started it already).
+    const int others = taskCount() - int(FbxWorkerPool::instance().workerCount());
     for (int load = 0; load < 3; ++load) {
         Batch batch = Batch::sound();
         FbxArrayInflater inflater;
@@ -83,8 +84,8 @@ TEST(FbxArrayInflater, InflatesQueuedAndImmediateArraysToTheirBytes) {
         for (size_t i = 0; i < batch.raw.size(); ++i) EXPECT_TRUE(batch.out[i] == batch.raw[i]) << "array " << i;
     }
     // The workers are started once and kept: repeated loads add no threads.
-    EXPECT_LE(taskCount(), threadsBefore + int(FbxArrayInflater::kMaxThreads) - 1);
-    EXPECT_EQ(size_t(taskCount() - threadsBefore), FbxWorkerPool::instance().workerCount());
+    EXPECT_LE(FbxWorkerPool::instance().workerCount(), size_t(FbxArrayInflater::kMaxThreads) - 1);
+    EXPECT_EQ(taskCount(), others + int(FbxWorkerPool::instance().workerCount()));
 }
 
 struct Damage {
