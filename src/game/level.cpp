@@ -206,8 +206,8 @@ int Level::run() {
     while (running && !content->isWon() && !content->isLost()) runFrame(hud, running);
 
     releaseModelBuffers();
+    delete hud;  // before the context goes, so its GL objects go with it
     renderer->shutdown();
-    delete hud;
     if (!running) return 1;
     return content->isLost() ? 2 : 0;
 }

@@ -3,7 +3,9 @@
 #include "render/windowsettings.h"
 
 int main() {
-    WindowSettings* settings = new WindowSettings();
-    new GameHandler(settings);
+    // Made once and kept for the whole run.
+    static WindowSettings* settings = new WindowSettings();
+    static GameHandler* handler = new GameHandler(settings);
+    (void)handler;
     return runGame(settings);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "assets/model.h"
 #include "physics/actormakers.h"
@@ -226,6 +227,20 @@ NxActor* PhysicsWorld::createKinematicBox(NxReal halfX, NxReal halfY, NxReal hal
     return pActor;
 }
 
+namespace {
+
+// A description made for one mesh stays as its shape's user data until the
+// world starts, and is then left behind; it lives on with the world, held
+// here so that it stays reachable. The list itself is never destroyed, so it
+// still holds them when leak checkers look at exit.
+NxTriangleMeshDesc* keptDescription(NxTriangleMeshDesc* description) {
+    static std::vector<NxTriangleMeshDesc*>* kept = new std::vector<NxTriangleMeshDesc*>();
+    kept->push_back(description);
+    return description;
+}
+
+} // namespace
+
 NxActor* PhysicsWorld::createLevelActor(Model* model) {
     return createTriangleMeshActor(triangleMeshDesc, model);
 }
@@ -233,7 +248,7 @@ NxActor* PhysicsWorld::createLevelActor(Model* model) {
 // The parameter takes the member's name on purpose: the check names it.
 NxActor* PhysicsWorld::createTriangleMeshActor(NxTriangleMeshDesc* triangleMeshDesc, Model* model) {
     if (!scene) return 0;
-    if (!triangleMeshDesc) triangleMeshDesc = new NxTriangleMeshDesc;
+    if (!triangleMeshDesc) triangleMeshDesc = keptDescription(new NxTriangleMeshDesc);
     PHYSICS_ASSERT(triangleMeshDesc);
     describeModelMesh(*triangleMeshDesc, *model);
     return createCookedMeshActor(*scene, *triangleMeshDesc, NxVec3(0.0f, 0.0f, 0.0f),

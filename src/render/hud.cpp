@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <vector>
@@ -74,21 +75,37 @@ Hud::Hud()
       digitImages(),
       slashImage(nullptr),
       fontListBase(0),
-      deviceContext(nullptr) {}
+      deviceContext(nullptr),
+      ownsPictures(false) {}
 
-// The glyph textures and the loaded pictures stay until the process ends.
 // Without a current context the GL objects went with it; only memory is freed.
 Hud::~Hud() {
-    if (glContextIsCurrent()) {
+    if (glContextIsCurrent())
         deleteFont();
-        delete shader;
-    }
+    else
+        shader->abandonGlObjects();
+    delete shader;
+    releasePictures();
     delete[] glyphTextures;
     delete[] glyphRecords;
     delete[] quadTexCoords;
 }
 
+// The pictures of 1 to 9 and the slash that loadDigitTextures loaded are the
+// Hud's own; the zero is the quad model's and stays with it.
+void Hud::releasePictures() {
+    if (!ownsPictures) return;
+    for (int digit = 1; digit <= 9; ++digit) {
+        delete digitImages[digit];
+        digitImages[digit] = nullptr;
+    }
+    delete slashImage;
+    slashImage = nullptr;
+    ownsPictures = false;
+}
+
 void Hud::loadDigitTextures(Model* quad) {
+    releasePictures();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glDisable(GL_COLOR_MATERIAL);
@@ -101,6 +118,7 @@ void Hud::loadDigitTextures(Model* quad) {
         uploadPicture(digit, digitImages[digit], kDigitFiles[digit - 1]);
     }
     slashImage = loader->loadImage(kSlashFile);
+    ownsPictures = true;
     uploadPicture(kSlashGlyph, slashImage, kSlashFile);
     delete loader;
 }
@@ -264,13 +282,15 @@ void Hud::loadGlyphSheet() {
     const size_t sheetRowBytes = static_cast<size_t>(reader->width) * 4;
     const size_t glyphRowBytes = kGlyphWidth * 4;
     for (int glyph = 0; glyph < kGlyphCount; ++glyph) {
-        // Kept by the glyph record, like the pictures of the loaded digits.
-        unsigned char* joined = new unsigned char[kGlyphBytes];
+        // The glyph record keeps the joined rows and frees them with itself.
+        unsigned char* joined = static_cast<unsigned char*>(std::malloc(kGlyphBytes));
+        if (!joined) break;
         unsigned char* target = joined;
         for (int row = kGlyphHeight - 1; row >= 0; --row, target += glyphRowBytes)
             std::memcpy(target, reader->image + row * sheetRowBytes + glyph * glyphRowBytes,
                         glyphRowBytes);
         uploadGlyph(glyph, joined);
+        glyphRecords[glyph].takePixels(joined);
     }
     delete reader;
 }

@@ -56,6 +56,9 @@ public:
     HDC deviceContext;
 
 private:
+    bool ownsPictures;  // the digit pictures came from loadDigitTextures
+
+    void releasePictures();
     void createGlyphTexture(int index, unsigned char* pixels, int width, int height, int format);
     // The first upload of a loaded picture, checked: one that cannot give
     // 62 x 80 RGBA pixels is uploaded at its own size, a missing one blank.

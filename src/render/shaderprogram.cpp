@@ -61,9 +61,15 @@ bool ShaderProgram::readStage(const std::string& path, const char* label, std::s
 }
 
 ShaderProgram::~ShaderProgram() {
-    glDeleteProgram(program);
-    glDeleteShader(vertexShader);
-    glDeleteShader(fragmentShader);
+    // Name 0 is no object; skipping it also keeps a program abandoned after
+    // its context ended away from GL.
+    if (program) glDeleteProgram(program);
+    if (vertexShader) glDeleteShader(vertexShader);
+    if (fragmentShader) glDeleteShader(fragmentShader);
+}
+
+void ShaderProgram::abandonGlObjects() {
+    program = vertexShader = fragmentShader = geometryShader = 0;
 }
 
 void ShaderProgram::use() { glUseProgram(program); }

@@ -14,6 +14,10 @@ public:
     ShaderProgram(const std::string& basePath, bool withGeometry);
     ~ShaderProgram();
 
+    // The context that held the GL objects is gone: forget their names, so
+    // destruction frees only memory.
+    void abandonGlObjects();
+
     void use();
     void unuse();
     GLint getAttribLocation(std::string name);

@@ -134,6 +134,12 @@ GameProcess::GameProcess(const std::string& displayName, const std::vector<std::
         else
             setenv("DISPLAY", display.c_str(), 1);
         applyEnvironment(extraEnv);
+        // In a sanitizer build the game process unloads Mesa's driver when
+        // its window closes, so the driver's leaks reach the report with no
+        // module to tell them from ours; leaks are checked in-process by the
+        // level tests, which keep the driver loaded.
+        std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+        setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
         dup2(fd, STDOUT_FILENO);
         dup2(fd, STDERR_FILENO);
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "glfw.h"
+#include "support/driverpin.h"
 #include "windows.h"
 
 namespace testsupport {
@@ -43,6 +44,7 @@ GameDriver::~GameDriver() {
 }
 
 void GameDriver::afterSwap() {
+    pinGlDriver();
     frames += 1;
     if (onFrame) onFrame(*this);
 }

@@ -1,5 +1,7 @@
 #include "support/glcontext.h"
 
+#include "support/driverpin.h"
+
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
@@ -19,6 +21,7 @@ bool ensureGlContext(int width, int height) {
     if (glewInit() != GLEW_OK) return false;
     while (glGetError() != GL_NO_ERROR) {
     }
+    pinGlDriver();
     return true;
 }
 

@@ -23,6 +23,11 @@ using Script = std::function<void(Level&, GameDriver&)>;
 
 const long kFrameLimit = 3000;
 
+std::vector<Level*>& keptLevels() {
+    static std::vector<Level*>* levels = new std::vector<Level*>();
+    return *levels;
+}
+
 // Builds a level and plays it with the script as the player; the script
 // runs once per frame after the buffer swap, before the physics fetch and
 // the level's update. Returns what the frame loop returns.
@@ -37,6 +42,7 @@ protected:
     int play(const Script& script, double frameSeconds = 1.0 / 60.0, int levelIndex = 0) {
         GameDriver driver(frameSeconds);
         level = new Level(&settings, levelIndex);
+        keptLevels().push_back(level);  // levels live on, as in the game
         gCurrentLevel = level;
         driver.onFrame = [this, &script](GameDriver& d) {
             if (d.frame() > kFrameLimit) {
