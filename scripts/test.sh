@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite; in a
-# virtual display when there is no screen.
+# virtual display when there is no screen. Then, unless TORVIMO_QUICK=1, the
+# suite once more under AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer, and a bounded run of every fuzz target.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+
+jobs="$(nproc)"
+in_display() {
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  else
+    "$@"
+  fi
+}
+
+echo "== build and test"
 "$root/scripts/build.sh" "$root/build"
-cd "$root/build"
-run=(ctest --output-on-failure -j"$(nproc)")
-if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
-else
-  "${run[@]}"
-fi
+(cd "$root/build" && in_display ctest --output-on-failure -j"$jobs")
+
+[ "${TORVIMO_QUICK:-0}" = "1" ] && exit 0
+
+echo "== build and test with sanitizers"
+"$root/scripts/build.sh" "$root/build-asan" -DTORVIMO_SANITIZE=ON -DTORVIMO_BENCH=OFF
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
+(cd "$root/build-asan" && in_display ctest --output-on-failure -j"$jobs")
+
+echo "== fuzz"
+FUZZ_BUILD_DIR="$root/build-fuzz" bash "$root/fuzz/run-fuzzers.sh"
