@@ -13,11 +13,13 @@ namespace {
 const int kRgbaBytes = 4;
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-// The largest block DevIL may take, the pixels of an 8192 x 8192 RGBA
-// picture. DevIL allocates the size a file's header claims before it reads
-// a pixel, so without a bound a damaged 32-byte TGA costs gigabytes and
-// a minute of decoding.
-const size_t kLargestBlock = size_t(8192) * 8192 * kRgbaBytes;
+// The largest block DevIL may take, the pixels of a 4096 x 4096 RGBA
+// picture (the game's largest is 512 x 512). DevIL allocates the size a
+// file's header claims before it reads a pixel and then decodes every
+// claimed pixel from the little data there is: without a bound a damaged
+// 32-byte TGA costs gigabytes and a minute, and a 256 MiB bound still left
+// 24 bytes costing seconds.
+const size_t kLargestBlock = size_t(4096) * 4096 * kRgbaBytes;
 
 // Set when DevIL was refused a block: it may then still report the load as
 // done, with the claimed size and no pixels.

@@ -13,7 +13,7 @@ public:
     // Returns a new record that the caller owns. A file that cannot be read
     // or decoded is reported on the console and yields a single opaque white
     // pixel, so the caller can still make a texture from it. So does a
-    // picture larger than 8192 x 8192 RGBA pixels: DevIL takes the memory a
+    // picture larger than 4096 x 4096 RGBA pixels: DevIL takes the memory a
     // file's header claims, and the loader bounds what it may take.
     Image* loadImage(const char* path);
 

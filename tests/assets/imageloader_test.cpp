@@ -147,12 +147,13 @@ struct BrokenCase {
     Bytes (*make)(); // or the whole file, when set
 };
 
-// A run-length TGA of 32 bits per pixel whose header claims 20000 x 20000
-// pixels (1.6 GB) over one packet of data. DevIL would take the claimed
-// block and report the load as done.
+// A run-length TGA of 32 bits per pixel whose header claims 5000 x 5000
+// pixels (100 MB, more than a 4096 x 4096 RGBA picture) over one packet of
+// data. DevIL would take the claimed block, decode for seconds and report
+// the load as done.
 Bytes hugeClaimTga() {
-    // 20000 is 0x4E20; one packet repeats a pixel four times.
-    return Bytes{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x4E, 0x20, 0x4E, 32, 8,
+    // 5000 is 0x1388; one packet repeats a pixel four times.
+    return Bytes{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x88, 0x13, 0x88, 0x13, 32, 8,
                  0x80 | 3, 10, 20, 30, 255};
 }
 
