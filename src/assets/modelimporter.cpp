@@ -192,10 +192,14 @@ void ModelImporter::loadFile(const char* path, bool negate) {
     negateNormals = negate;
     // A second load on the same importer gets SDK objects of its own.
     if (!sdkObjectsLive) createSdkObjects();
-    if (!importer->Initialize(path, -1, manager->GetIOSettings()))
-        std::printf("Probleme beim Initialiesieren des Files.\n");
+    bool initialised = importer->Initialize(path, -1, manager->GetIOSettings());
+    if (!initialised) std::printf("Probleme beim Initialiesieren des Files.\n");
     manager->SetIOSettings(KFbxIOSettings::Create(manager, IOSROOT));
-    if (!importer->Import(scene, false)) std::printf("Probleme beim Importieren des Files in die Szene.\n");
+    bool imported = importer->Import(scene, false);
+    if (!imported) std::printf("Probleme beim Importieren des Files in die Szene.\n");
+    // The two messages above do not say which file; this line does.
+    if (!initialised || !imported)
+        std::printf("Model file %s could not be loaded: %s\n", path, importer->GetLastErrorString());
     checkDebugHeap();
     traverseScene(scene);
     if (manager != nullptr) manager->Destroy();

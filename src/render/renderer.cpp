@@ -43,9 +43,11 @@ const WindowAttempt kWindowAttempts[] = {
     {{{GLFW_OPENGL_FORWARD_COMPAT, 0}}, 1, "OpenGL backward compatible context created"},
 };
 
-// Whole text of a file; a file that does not open gives an empty text.
+// Whole text of a file; a file that does not open gives an empty text, and a
+// line that names it, since the compiler's complaint will not.
 std::string readWholeFile(const char* path) {
     std::ifstream file(path);
+    if (!file) std::cout << "Shader file " << path << " could not be read." << std::endl;
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 

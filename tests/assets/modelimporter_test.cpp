@@ -188,8 +188,12 @@ TEST(ModelImporter, ListsAFileWithoutMeshesAndBuildsNoModel) {
 
 TEST(ModelImporter, ReportsFilesThatCannotBeLoaded) {
     Load missing("../tests/data/fbx/no_such_file.fbx");
-    EXPECT_EQ(missing.console,
-              "Probleme beim Initialiesieren des Files.\nProbleme beim Importieren des Files in die Szene.\n");
+    EXPECT_EQ(missing.console.rfind(
+                  "Probleme beim Initialiesieren des Files.\nProbleme beim Importieren des Files in die Szene.\n"
+                  "Model file ../tests/data/fbx/no_such_file.fbx could not be loaded: ",
+                  0),
+              0u)
+        << missing.console;
     EXPECT_EQ(missing.importer.firstModel, nullptr);
 
     // A file that opens but is cut short: only the import fails.
@@ -200,7 +204,11 @@ TEST(ModelImporter, ReportsFilesThatCannotBeLoaded) {
     const std::string path = testfiles::scratchPath("cut.fbx");
     fbxtest::saveFile(path, bytes);
     Load cut(path);
-    EXPECT_EQ(cut.console, "Probleme beim Importieren des Files in die Szene.\n");
+    EXPECT_EQ(cut.console.rfind("Probleme beim Importieren des Files in die Szene.\nModel file " + path +
+                                    " could not be loaded: ",
+                                0),
+              0u)
+        << cut.console;
     EXPECT_EQ(cut.importer.firstModel, nullptr);
 }
 
