@@ -23,7 +23,11 @@ Model::Model()
     pose.id();
 }
 
-Model::Model(const Model& source) : Model() {
+Model::Model(const Model& source) : Model() { showGeometryOf(source); }
+
+// What every view of a source takes from it: the shared arrays and image,
+// the placement, the counts and the texture.
+void Model::showGeometryOf(const Model& source) {
     shareArraysOf(source);
     position = source.position;
     rotationAxis = source.rotationAxis;
@@ -165,14 +169,7 @@ void Model::shareArraysOf(const Model& source) {
 
 void Model::copyFrom(const Model& source) {
     if (&source == this) return;
-    shareArraysOf(source);
-    position = source.position;
-    rotationAxis = source.rotationAxis;
-    drawCount = source.drawCount;
-    controlPointCount = source.controlPointCount;
-    triangleCount = source.triangleCount;
-    polygonVertexCount = source.polygonVertexCount;
-    texture = source.texture;
+    showGeometryOf(source);
     positionBuffer = source.positionBuffer;
     normalBuffer = source.normalBuffer;
     texCoordBuffer = source.texCoordBuffer;

@@ -125,5 +125,6 @@ private:
     template <class T> void allocateArray(T*& array, OwnedPart part, int count);
     void releaseImage();
     void releaseTexture();
+    void showGeometryOf(const Model& source);
     void shareArraysOf(const Model& source);
 };
