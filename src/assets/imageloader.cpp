@@ -40,32 +40,76 @@ uint32_t bigEndian32(const unsigned char* p) {
            static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
 }
 
+// Skips count bytes; false when the file ends before them. Seeking past the
+// end succeeds, so the last of them is read.
+bool skipWithin(std::FILE* file, long count) {
+    unsigned char last;
+    return count == 0 ||
+           (std::fseek(file, count - 1, SEEK_CUR) == 0 && std::fread(&last, 1, 1, file) == 1);
+}
+
 // DevIL's PNG reader loops for ever on a file cut off inside a chunk, so a
-// PNG must hold every chunk it starts, up to its end chunk, before DevIL
-// sees it. Files of other kinds pass.
-bool pngChunksComplete(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return true; // DevIL reports the missing file itself
+// PNG must hold every chunk it starts, up to its end chunk. The file is
+// read from just after the signature.
+bool pngChunksComplete(std::FILE* file) {
     unsigned char head[8];
-    bool complete = true;
-    if (std::fread(head, 1, 8, file) == 8 && std::memcmp(head, kPngSignature, 8) == 0) {
-        complete = false;
-        while (std::fread(head, 1, 8, file) == 8) {
-            uint32_t length = bigEndian32(head);
-            if (length > 0x7FFFFFFFu) break;
-            // Data and checksum; seeking past the end succeeds, so read the last byte.
-            unsigned char last;
-            if (std::fseek(file, static_cast<long>(length) + 3, SEEK_CUR) != 0 ||
-                std::fread(&last, 1, 1, file) != 1)
-                break;
-            if (std::memcmp(head + 4, "IEND", 4) == 0) {
-                complete = true;
-                break;
-            }
-        }
+    while (std::fread(head, 1, 8, file) == 8) {
+        uint32_t length = bigEndian32(head);
+        if (length > 0x7FFFFFFFu || !skipWithin(file, static_cast<long>(length) + 4)) return false;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) return true;
     }
+    return false;
+}
+
+// The next marker code of a JPEG, found the way libjpeg finds it: bytes up
+// to an 0xFF are skipped, and so are fill bytes 0xFF; 0xFF 0x00 is a byte
+// of image data. EOF at the end of the file.
+int nextJpegMarker(std::FILE* file) {
+    int c;
+    do {
+        do c = std::fgetc(file);
+        while (c != EOF && c != 0xFF);
+        do c = std::fgetc(file);
+        while (c == 0xFF);
+    } while (c == 0);
+    return c;
+}
+
+// Start and end of image, the restart markers and TEM carry no length.
+bool jpegMarkerStandsAlone(int marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9); }
+
+// DevIL's JPEG reader loops for ever when it is to skip a segment that runs
+// past the end of the file, so every segment a JPEG declares must lie
+// within it (a JPEG cut off elsewhere merely fails). The file is read from
+// just after the start-of-image marker, up to the end-of-image marker.
+bool jpegSegmentsFit(std::FILE* file) {
+    const int endOfImage = 0xD9;
+    for (int marker = nextJpegMarker(file); marker != EOF && marker != endOfImage;
+         marker = nextJpegMarker(file)) {
+        if (jpegMarkerStandsAlone(marker)) continue;
+        int high = std::fgetc(file);
+        int low = std::fgetc(file);
+        if (low == EOF) return true; // a length cut off stops the reader
+        long length = high << 8 | low;
+        if (length > 2 && !skipWithin(file, length - 2)) return false;
+    }
+    return true;
+}
+
+// Files DevIL would read for ever are refused before it sees them. Files of
+// other kinds pass, and so does a missing file, which DevIL reports itself.
+bool devilFinishesReading(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return true;
+    unsigned char head[8];
+    size_t got = std::fread(head, 1, 8, file);
+    bool finishes = true;
+    if (got == 8 && std::memcmp(head, kPngSignature, 8) == 0)
+        finishes = pngChunksComplete(file);
+    else if (got >= 2 && head[0] == 0xFF && head[1] == 0xD8)
+        finishes = std::fseek(file, 2, SEEK_SET) == 0 && jpegSegmentsFit(file);
     std::fclose(file);
-    return complete;
+    return finishes;
 }
 
 // Colour channels of DevIL's pixel formats; 0 for one the loader does not know.
@@ -126,7 +170,7 @@ Image* ImageLoader::loadImage(const char* path) {
     ilGenImages(1, &imageName);
     ilBindImage(imageName);
     blockRefused = false;
-    bool loaded = pngChunksComplete(path) && ilLoadImage(path) && !blockRefused &&
+    bool loaded = devilFinishesReading(path) && ilLoadImage(path) && !blockRefused &&
                   boundImageIsWhole() && ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) && !blockRefused &&
                   copyBoundImage(picture);
     ilDeleteImages(1, &imageName);

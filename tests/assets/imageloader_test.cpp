@@ -165,6 +165,10 @@ Bytes cut16BitTga() {
     return out;
 }
 
+// A JPEG whose comment segment claims 254 bytes and ends the file: DevIL's
+// reader would skip past the end for ever.
+Bytes commentPastEndJpeg() { return Bytes{0xFF, 0xD8, 0xFF, 0xFE, 0x01, 0x00}; }
+
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadBrokenPicture : public ::testing::TestWithParam<BrokenCase> {};
@@ -208,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadBrokenPicture,
                                            BrokenCase{"Empty", "empty.png", 0, nullptr},
                                            BrokenCase{"Truncated", "truncated.png", 60, nullptr},
                                            BrokenCase{"HugeClaim", "huge.tga", -1, hugeClaimTga},
-                                           BrokenCase{"Cut16BitTga", "cut16.tga", -1, cut16BitTga}),
+                                           BrokenCase{"Cut16BitTga", "cut16.tga", -1, cut16BitTga},
+                                           BrokenCase{"JpegSegmentPastEnd", "comment.jpg", -1, commentPastEndJpeg}),
                          [](const ::testing::TestParamInfo<BrokenCase>& info) {
                              return std::string(info.param.name);
                          });
