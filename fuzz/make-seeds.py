@@ -172,6 +172,8 @@ def image_seeds():
     save("image", "grey.jpg", bytes((JPG,)) + converted(picture, ".jpg", "-colorspace", "Gray"))
     save("image", "cut.jpg", bytes((JPG,)) + jpeg[:len(jpeg) * 2 // 3])
     save("image", "jpeg_by_contents", bytes((UNKNOWN,)) + jpeg)
+    # A comment segment claiming 254 bytes that ends the file.
+    save("image", "comment_past_end.jpg", bytes((JPG,)) + bytes((0xFF, 0xD8, 0xFF, 0xFE, 0x01, 0x00)))
     save("image", "gif_by_contents", bytes((UNKNOWN,)) + converted(picture, ".gif"))
     save("image", "rgb24.bmp", bytes((BMP,)) + bmp(3, 2, 24, lambda x, r: bytes((x * 80, r * 80, 50))))
     save("image", "pal8.bmp", bytes((BMP,)) + bmp(5, 3, 8, lambda x, r: bytes((x * 50,)), grey_palette()))
