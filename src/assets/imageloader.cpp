@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "assets/image.h"
 
@@ -25,8 +26,23 @@ const size_t kLargestBlock = size_t(4096) * 4096 * kRgbaBytes;
 // done, with the claimed size and no pixels.
 bool blockRefused = false;
 
+// Whether the bytes the bound picture claims stay within the bound, worked
+// out without wrapping: DevIL multiplies width, height, depth and pixel
+// size in 32 bits, so a BMP claiming 16777219 x 256 pixels got a block of
+// 2304 bytes and its rows were read past it.
+bool boundPictureFits() {
+    uint64_t bytes = 1;
+    for (ILenum field : {IL_IMAGE_WIDTH, IL_IMAGE_HEIGHT, IL_IMAGE_DEPTH, IL_IMAGE_BPP, IL_IMAGE_BPC}) {
+        bytes *= static_cast<uint32_t>(ilGetInteger(field));
+        if (bytes > kLargestBlock) return false;
+    }
+    return true;
+}
+
+// DevIL gets no block beyond the bound, and none at all while the picture it
+// is making claims more: the block it asks for may be the wrapped size.
 void* ILAPIENTRY boundedAlloc(const ILsizei size) {
-    if (size > kLargestBlock) {
+    if (size > kLargestBlock || !boundPictureFits()) {
         blockRefused = true;
         return nullptr;
     }

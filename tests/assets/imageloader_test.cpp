@@ -169,6 +169,14 @@ Bytes cut16BitTga() {
 // reader would skip past the end for ever.
 Bytes commentPastEndJpeg() { return Bytes{0xFF, 0xD8, 0xFF, 0xFE, 0x01, 0x00}; }
 
+// A 24-bit BMP, cut off in its info header, claiming 16777219 x 256 pixels:
+// 12.9 GB, which DevIL's 32-bit size product wraps to 2304 bytes before it
+// reads the rows into them.
+Bytes wrappingSizeBmp() {
+    return Bytes{'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                 3, 0, 0, 1, 0, 0xFF, 0xFF, 0xFF, 1, 0, 24, 0, 0, 0, 0, 0};
+}
+
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadBrokenPicture : public ::testing::TestWithParam<BrokenCase> {};
@@ -213,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadBrokenPicture,
                                            BrokenCase{"Truncated", "truncated.png", 60, nullptr},
                                            BrokenCase{"HugeClaim", "huge.tga", -1, hugeClaimTga},
                                            BrokenCase{"Cut16BitTga", "cut16.tga", -1, cut16BitTga},
-                                           BrokenCase{"JpegSegmentPastEnd", "comment.jpg", -1, commentPastEndJpeg}),
+                                           BrokenCase{"JpegSegmentPastEnd", "comment.jpg", -1, commentPastEndJpeg},
+                                           BrokenCase{"BmpSizeWraps", "wrapping.bmp", -1, wrappingSizeBmp}),
                          [](const ::testing::TestParamInfo<BrokenCase>& info) {
                              return std::string(info.param.name);
                          });
