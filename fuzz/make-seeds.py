@@ -176,6 +176,9 @@ def image_seeds():
     save("image", "comment_past_end.jpg", bytes((JPG,)) + bytes((0xFF, 0xD8, 0xFF, 0xFE, 0x01, 0x00)))
     save("image", "gif_by_contents", bytes((UNKNOWN,)) + converted(picture, ".gif"))
     save("image", "rgb24.bmp", bytes((BMP,)) + bmp(3, 2, 24, lambda x, r: bytes((x * 80, r * 80, 50))))
+    # Cut off in the info header, claiming 16777219 x 256 pixels of 24 bits.
+    save("image", "wrapping_size.bmp", bytes((BMP,)) + bmp(3, 2, 24, lambda x, r: b"\0\0\0")[:18]
+         + struct.pack("<iiHH", 0x1000003, -256, 1, 24) + bytes(4))
     save("image", "pal8.bmp", bytes((BMP,)) + bmp(5, 3, 8, lambda x, r: bytes((x * 50,)), grey_palette()))
     save("image", "rgba32.bmp", bytes((BMP,)) + bmp(2, 2, 32, lambda x, r: bytes((x, r, 9, 200))))
     save("image", "raw.tga", bytes((TGA,)) + tga(3, 2, False))
