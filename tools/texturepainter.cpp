@@ -37,6 +37,24 @@ double bevel(double distance, double width) {
     return 0.7 + 0.3 * smoothStep(0.0, width, distance);
 }
 
+// Where (x, y) lies in a 256-pixel-wide wall of stones `width` by `height`,
+// every other row shifted by half a stone: which stone, and how far from
+// its nearest edge.
+struct Bond {
+    int row, column;
+    double edge;
+};
+
+Bond runningBond(double x, double y, double width, double height) {
+    Bond b;
+    b.row = static_cast<int>(y / height);
+    const double shiftedX = std::fmod(x + (b.row % 2) * width * 0.5, 256.0);
+    b.column = static_cast<int>(shiftedX / width);
+    b.edge = std::min({std::fmod(shiftedX, width), width - std::fmod(shiftedX, width), std::fmod(y, height),
+                       height - std::fmod(y, height)});
+    return b;
+}
+
 // Diagonal yellow and black stripes, `width` pixels each.
 Colour hazardStripes(double x, double y, double width) {
     static const Colour yellow{0.95, 0.75, 0.08}, black{0.08, 0.08, 0.07};
@@ -315,16 +333,12 @@ RgbaImage TexturePainter::stone() {
     static const Colour light{0.62, 0.6, 0.56}, dark{0.38, 0.36, 0.33}, mortar{0.22, 0.21, 0.19};
     Noise noise(101);
     return paint(256, 256, [&](double x, double y) {
-        int row = static_cast<int>(y / 64.0);
-        double shiftedX = std::fmod(x + (row % 2) * 32.0, 256.0);
-        int column = static_cast<int>(shiftedX / 64.0);
-        double edge = std::min({std::fmod(shiftedX, 64.0), 64.0 - std::fmod(shiftedX, 64.0), std::fmod(y, 64.0),
-                                64.0 - std::fmod(y, 64.0)});
-        if (edge < 2.0)
+        const Bond b = runningBond(x, y, 64.0, 64.0);
+        if (b.edge < 2.0)
             return mortar;
-        double slab = noise.hash(column, row);
+        double slab = noise.hash(b.column, b.row);
         double grain = noise.fractal(x / 32.0, y / 32.0, 4, 8, 8);
-        return Colour::mix(light, dark, 0.5 * slab + 0.5 * grain) * bevel(edge - 2.0, 4.0);
+        return Colour::mix(light, dark, 0.5 * slab + 0.5 * grain) * bevel(b.edge - 2.0, 4.0);
     });
 }
 
@@ -343,16 +357,12 @@ RgbaImage TexturePainter::brick() {
     Noise noise(121);
     // Eight courses of four bricks; every other course shifted by half a brick.
     return paint(256, 256, [&](double x, double y) {
-        int course = static_cast<int>(y / 32.0);
-        double shiftedX = std::fmod(x + (course % 2) * 32.0, 256.0);
-        int column = static_cast<int>(shiftedX / 64.0);
-        double edge = std::min({std::fmod(shiftedX, 64.0), 64.0 - std::fmod(shiftedX, 64.0), std::fmod(y, 32.0),
-                                32.0 - std::fmod(y, 32.0)});
+        const Bond b = runningBond(x, y, 64.0, 32.0);
         double grain = noise.fractal(x / 16.0, y / 16.0, 4, 16, 16);
-        if (edge < 3.0)
+        if (b.edge < 3.0)
             return mortar * (0.8 + 0.2 * grain);
-        double tone = noise.hash(column, course);
-        return Colour::mix(light, dark, 0.6 * tone + 0.4 * grain) * bevel(edge - 3.0, 3.0);
+        double tone = noise.hash(b.column, b.row);
+        return Colour::mix(light, dark, 0.6 * tone + 0.4 * grain) * bevel(b.edge - 3.0, 3.0);
     });
 }
 
