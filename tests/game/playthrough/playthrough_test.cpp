@@ -1,0 +1,175 @@
+// The whole game, played by an autopilot through main's level loop: both
+// levels won in turn, a fall off an edge, and the closed door of level 0.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "displayhold.h"
+#include "framegrab.h"
+#include "game/door.h"
+#include "game/gamehandler.h"
+#include "game/level.h"
+#include "game/levelcontent.h"
+#include "gamerun.h"
+#include "glfw.h"
+#include "render/windowsettings.h"
+#include "routes.h"
+#include "support/gamedriver.h"
+
+namespace {
+
+::testing::Environment* const gDisplayHold = ::testing::AddGlobalTestEnvironment(new DisplayHold);
+
+// Frames each route may take at most (1/60 s each), with room to spare
+// over what the routes take: the autopilot waits for enemies and platforms.
+const long kLevel0Frames = 10000;
+const long kLevel1Frames = 27000;
+
+// The autopilot plays in a small window: the software renderer's time per
+// frame grows with the window, and nothing else in the game depends on it.
+const int kWidth = 320, kHeight = 240;
+
+int hiddenGems(const LevelContent& content) {
+    int hidden = 0;
+    for (int i = 0; i < content.gemCount; ++i) hidden += content.gems[i].isVisible() ? 0 : 1;
+    return hidden;
+}
+
+std::string report(const GameRun& run) {
+    std::string text;
+    char line[400];
+    for (const GameRun::LevelRecord& r : run.levels()) {
+        std::snprintf(line, sizeof line, "level %d: %ld frames, won %d, lost %d; pilot: %s\n", r.index, r.frames,
+                      r.won, r.lost, r.pilot.c_str());
+        text += line;
+    }
+    std::snprintf(line, sizeof line, "%ld frames in %.1f s: %.1f frames per second\n", run.frames(), run.seconds(),
+                  run.frames() / std::max(run.seconds(), 1e-6));
+    return text + line;
+}
+
+// The gems taken when a level's first stage ended, seen once per level.
+struct StageWatch {
+    const Level* level = nullptr;
+    int takenAtStageEnd = -1;
+
+    void look(const Level& l) {
+        if (&l != level) *this = StageWatch{&l, -1};
+        if (takenAtStageEnd < 0 && l.content->stage == 1) takenAtStageEnd = hiddenGems(*l.content);
+    }
+};
+
+} // namespace
+
+TEST(Playthrough, WinsLevelZeroThenLevelOneThenBuildsLevelZeroAgain) {
+    std::vector<int> stageEnds;
+    StageWatch stages;
+    GameRun run(
+        [](int index, int before) -> std::unique_ptr<RoutePilot> {
+            if (before == 0 && index == 0) return std::make_unique<RoutePilot>(Routes::level0());
+            if (before == 1 && index == 1) return std::make_unique<RoutePilot>(Routes::level1());
+            return nullptr;
+        },
+        kLevel0Frames + kLevel1Frames + 600, kWidth, kHeight);
+    run.watch = [&](const Level& level, long) {
+        if (stages.level && stages.level != &level) stageEnds.push_back(stages.takenAtStageEnd);
+        stages.look(level);
+    };
+    ASSERT_EQ(0, run.play()) << report(run);
+    std::printf("%s", report(run).c_str());
+    ASSERT_FALSE(run.budgetExceeded()) << report(run);
+
+    const std::vector<GameRun::LevelRecord>& levels = run.levels();
+    ASSERT_EQ(3u, levels.size()) << report(run);
+    EXPECT_EQ(0, levels[0].index);
+    EXPECT_TRUE(levels[0].won) << report(run);
+    EXPECT_LE(levels[0].frames, kLevel0Frames);
+    EXPECT_EQ(1, levels[1].index);
+    EXPECT_TRUE(levels[1].won) << report(run);
+    EXPECT_LE(levels[1].frames, kLevel1Frames);
+    EXPECT_EQ(0, levels[2].index);
+    EXPECT_NE(levels[0].level, levels[2].level);
+    EXPECT_FALSE(levels[2].won || levels[2].lost);
+
+    // Level 0: seven gems open the door, three more win; "cube4" stays
+    // hidden throughout, so all eleven are hidden at the end. Level 1:
+    // thirteen start the lift, six more win.
+    ASSERT_EQ(2u, stageEnds.size());
+    EXPECT_EQ(7 + 1, stageEnds[0]);
+    EXPECT_EQ(13, stageEnds[1]);
+    EXPECT_EQ(11, hiddenGems(*levels[0].level->content));
+    EXPECT_EQ(19, hiddenGems(*levels[1].level->content));
+    // The level built again starts afresh.
+    EXPECT_EQ(1, hiddenGems(*levels[2].level->content));
+    EXPECT_EQ(0, levels[2].level->content->stage);
+}
+
+TEST(Playthrough, RollingOffTheOpenEdgeLosesLevelZeroAndBuildsItAgain) {
+    GameRun run(
+        [](int, int before) -> std::unique_ptr<RoutePilot> {
+            if (before == 0) return std::make_unique<RoutePilot>(Routes::offTheEdge());
+            return nullptr;
+        },
+        3000, kWidth, kHeight);
+    ASSERT_EQ(0, run.play()) << report(run);
+    ASSERT_FALSE(run.budgetExceeded()) << report(run);
+    std::printf("%s", report(run).c_str());
+    const std::vector<GameRun::LevelRecord>& levels = run.levels();
+    ASSERT_EQ(2u, levels.size()) << report(run);
+    EXPECT_TRUE(levels[0].lost);
+    EXPECT_FALSE(levels[0].won);
+    EXPECT_LE(levels[0].level->ball->getPosition().y, -180.0f);
+    EXPECT_EQ(0, levels[1].index);
+    EXPECT_NE(levels[0].level, levels[1].level);
+}
+
+TEST(Playthrough, ClosedDoorKeepsTheBallOnItsSideForTenSecondsOfFullForce) {
+    RoutePilot* pilot = nullptr;
+    // The route's last leg pushes east at the door with W held.
+    const size_t pushLeg = Routes::atTheClosedDoor().size() - 1;
+    long pushFrames = 0;
+    float eastmost = -1e9f;
+    GameRun run(
+        [&pilot](int, int before) -> std::unique_ptr<RoutePilot> {
+            if (before != 0) return nullptr;
+            auto made = std::make_unique<RoutePilot>(Routes::atTheClosedDoor());
+            pilot = made.get();
+            return made;
+        },
+        4000, kWidth, kHeight);
+    run.watch = [&](const Level& level, long) {
+        if (run.levels().size() != 1 || !pilot || pilot->legIndex() < pushLeg) return;
+        const Door& door = level.content->doors[0];
+        EXPECT_FALSE(door.isMoving());
+        EXPECT_FLOAT_EQ(28.0f, door.getPosition().y);
+        eastmost = std::max(eastmost, level.ball->getPosition().x);
+        if (++pushFrames >= 600) run.quit();
+    };
+    ASSERT_EQ(0, run.play()) << report(run);
+    ASSERT_FALSE(run.budgetExceeded()) << report(run);
+    EXPECT_EQ(600, pushFrames);
+    std::printf("%s", report(run).c_str());
+    // The door's west face is at x -263 and the ball's radius is 1: pressed
+    // against the door, the ball's centre stays west of that face.
+    EXPECT_LT(eastmost, -263.0f);
+    EXPECT_GT(eastmost, -263.0f - 1.5f) << "the ball never reached the door";
+}
+
+// Level 1 as the loop builds it after level 0 is won, in main's window: the
+// picture two seconds in, once the ball has landed, is saved to the build
+// folder and shows a lit, textured scene.
+TEST(Playthrough, LevelOneStartsWithALitTexturedScene) {
+    WindowSettings settings;
+    GameHandler handler(&settings);
+    testsupport::GameDriver driver;
+    Level* level = new Level(&settings, 1);
+    gCurrentLevel = level;
+    FrameGrab start;
+    driver.onFrame = [&start](testsupport::GameDriver& d) {
+        if (d.frame() == 120) start = FrameGrab::shown(1024, 768);
+        if (d.frame() >= 120) d.hold(GLFW_KEY_ESC);
+    };
+    EXPECT_EQ(1, level->run());
+    EXPECT_GT(start.distinctColours(), 200);
+    EXPECT_TRUE(start.save("level1_start.png"));
+}
