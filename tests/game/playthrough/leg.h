@@ -17,7 +17,8 @@ struct Leg {
                 // of the watched enemies, then roll there and stop
         Hold,   // keep still until `until` holds
         Board,  // wait until platform `door` rests at `to`, then roll onto it
-        Ride,   // stay on platform `door` until it rests at `to`
+        Ride,   // stay on platform `door` until it rests at `to` (and `until`
+                // holds, when set: the lift rests at the same x, z at both ends)
     };
     Kind kind = Roll;
     glm::vec2 to{0.0f};  // (x, z)

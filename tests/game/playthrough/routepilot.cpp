@@ -187,7 +187,7 @@ RoutePilot::Motion RoutePilot::ride(const PilotView& view, const Leg& leg) {
     m.wanted = carried + towards(centre, 8.0f, 0.0f);
     m.look = leg.to - centre;
     DoorForecast f(door);
-    m.done = f.waiting() && length(centre - leg.to) < 1.0f;
+    m.done = f.waiting() && length(centre - leg.to) < 1.0f && (!leg.until || leg.until(view));
     return m;
 }
 
