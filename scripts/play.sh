@@ -11,7 +11,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 shot="$root/build/screenshot.png"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c '
   ./torvimo > torvimo.log 2>&1 &
   game=$!
   sleep 8
