@@ -124,6 +124,8 @@ bool devilFinishesReading(const char* path) {
         finishes = pngChunksComplete(file);
     else if (got >= 2 && head[0] == 0xFF && head[1] == 0xD8)
         finishes = std::fseek(file, 2, SEEK_SET) == 0 && jpegSegmentsFit(file);
+    else if (got >= 4 && std::memcmp(head, "GIF8", 4) == 0)
+        finishes = false;  // DevIL's GIF decoder writes past its buffers on damaged files
     std::fclose(file);
     return finishes;
 }
