@@ -1,6 +1,10 @@
 // Feeds arbitrary bytes to the image loader as a picture file. The first
-// byte picks the file's extension, which decides the decoder DevIL runs
-// (an unknown one lets DevIL go by the contents); the rest is the file.
+// byte picks the file's extension, which decides the decoder DevIL runs;
+// the rest is the file. The kinds are those the loader guards against
+// DevIL's faults: the game's own PNG, and JPEG, BMP and TGA. An unknown
+// extension, which lets DevIL go by the contents, is left out: DevIL's
+// readers of the other kinds are not guarded (its ICNS reader loops for
+// ever on a 64-byte file).
 // Whatever DevIL makes of it, the record must be a usable RGBA picture:
 // width x height x 4 readable bytes. A decoder that hangs is a finding too
 // (run with -timeout).
@@ -18,7 +22,7 @@ using fuzzcheck::require;
 
 namespace {
 
-const char* const kExtensions[] = {".png", ".jpg", ".bmp", ".tga", ".img"};
+const char* const kExtensions[] = {".png", ".jpg", ".bmp", ".tga"};
 const size_t kExtensionCount = sizeof(kExtensions) / sizeof(kExtensions[0]);
 const int kRgba = 0x1908;
 

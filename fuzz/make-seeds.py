@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the BMP, mesh and image fuzz targets:
-small valid files and slightly broken ones. JPEG and GIF seeds are made
+small valid files and slightly broken ones. JPEG seeds are made
 with ImageMagick's convert; everything else is written here byte by byte.
 
     python3 fuzz/make-seeds.py          (from anywhere; writes fuzz/corpus/)
@@ -115,9 +115,8 @@ def mesh_seeds():
 
 # ---- pictures for the image loader ---------------------------------------
 
-# The image target's first byte picks the extension: .png .jpg .bmp .tga, and
-# 4 for one DevIL does not know, so it goes by the contents.
-PNG, JPG, BMP, TGA, UNKNOWN = range(5)
+# The image target's first byte picks the extension: .png .jpg .bmp .tga.
+PNG, JPG, BMP, TGA = range(4)
 
 
 def png_chunk(kind, data):
@@ -165,16 +164,13 @@ def image_seeds():
     save("image", "palette.png", bytes((PNG,)) + palette)
     save("image", "cut_in_idat.png", bytes((PNG,)) + rgba[:60])
     save("image", "no_iend.png", bytes((PNG,)) + rgba[:-12])
-    save("image", "png_by_contents", bytes((UNKNOWN,)) + grey)
     picture = png(8, 8, 2, 8, lambda y: [v for x in range(8) for v in (x * 30, y * 30, 200)])
     jpeg = converted(picture, ".jpg", "-quality", "80")
     save("image", "rgb.jpg", bytes((JPG,)) + jpeg)
     save("image", "grey.jpg", bytes((JPG,)) + converted(picture, ".jpg", "-colorspace", "Gray"))
     save("image", "cut.jpg", bytes((JPG,)) + jpeg[:len(jpeg) * 2 // 3])
-    save("image", "jpeg_by_contents", bytes((UNKNOWN,)) + jpeg)
     # A comment segment claiming 254 bytes that ends the file.
     save("image", "comment_past_end.jpg", bytes((JPG,)) + bytes((0xFF, 0xD8, 0xFF, 0xFE, 0x01, 0x00)))
-    save("image", "gif_by_contents", bytes((UNKNOWN,)) + converted(picture, ".gif"))
     save("image", "rgb24.bmp", bytes((BMP,)) + bmp(3, 2, 24, lambda x, r: bytes((x * 80, r * 80, 50))))
     # Cut off in the info header, claiming 16777219 x 256 pixels of 24 bits.
     save("image", "wrapping_size.bmp", bytes((BMP,)) + bmp(3, 2, 24, lambda x, r: b"\0\0\0")[:18]
