@@ -123,6 +123,13 @@ bool FbxArrayInflater::finishSplits(const std::vector<Array>& arrays,
         }
         for (size_t p = 0; p < splits[i]->pieceCount(); ++p) fills.emplace_back(i, p);
     }
+    // Pieces of the largest arrays first, as with the decoding.
+    auto pieceSize = [&](const std::pair<size_t, size_t>& fill) {
+        return arrays[fill.first].targetLength / splits[fill.first]->pieceCount();
+    };
+    std::stable_sort(fills.begin(), fills.end(), [&](const std::pair<size_t, size_t>& a, const std::pair<size_t, size_t>& b) {
+        return pieceSize(a) > pieceSize(b);
+    });
     runOnThreads(fills.size(), [&](size_t f, InflateStream&) { splits[fills[f].first]->fillPiece(fills[f].second); });
     for (size_t i = 0; i < splits.size(); ++i) {
         if (!splits[i] || splits[i]->verify()) continue;

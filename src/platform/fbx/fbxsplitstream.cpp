@@ -1,6 +1,7 @@
 #include "fbxsplitstream.h"
 
 #include <algorithm>
+#include <cstring>
 #include <libdeflate.h>
 #include <new>
 
@@ -11,6 +12,22 @@ bool soundZlibHeader(const uint8_t* stream, size_t length) {
     if (length < 6) return false;
     const unsigned method = stream[0], flags = stream[1];
     return (method & 0x0f) == 8 && (method >> 4) <= 7 && (method * 256 + flags) % 31 == 0 && !(flags & 0x20);
+}
+
+// The Adler-32 of two runs of bytes one after the other, from the checksum
+// of each and the second one's length, so that pieces are summed side by side.
+uint32_t combineAdler32(uint32_t first, uint32_t second, size_t secondLength) {
+    const uint32_t base = 65521;
+    const uint32_t remainder = static_cast<uint32_t>(secondLength % base);
+    uint32_t low = first & 0xffff;
+    uint32_t high = static_cast<uint32_t>((uint64_t(remainder) * low) % base);
+    low += (second & 0xffff) + base - 1;
+    high += ((first >> 16) & 0xffff) + ((second >> 16) & 0xffff) + base - remainder;
+    if (low >= base) low -= base;
+    if (low >= base) low -= base;
+    if (high >= 2 * base) high -= 2 * base;
+    if (high >= base) high -= base;
+    return low | (high << 16);
 }
 
 } // namespace
@@ -75,26 +92,36 @@ bool FbxSplitStream::stitch() {
 }
 
 void FbxSplitStream::fillPiece(size_t index) {
-    const Piece& piece = pieces[index];
+    Piece& piece = pieces[index];
     const size_t count = piece.decoder->symbolCount();
     if (!fill(piece, 0, count - std::min(count, FbxDeflatePiece::kWindow))) sound = false;
+    // Summed now, while the piece's bytes are still in this core's cache.
+    piece.checksum = libdeflate_adler32(1, target + piece.offset, count);
 }
 
 // Symbols below 256 are bytes; the others name a byte of the 32 KiB before
 // the piece, which must lie within the array.
 bool FbxSplitStream::fill(const Piece& piece, size_t from, size_t to) {
     const uint16_t* symbols = piece.decoder->symbols();
-    const size_t offset = piece.offset, window = FbxDeflatePiece::kWindow;
-    const size_t windowStart = offset < window ? window - offset : 0;
-    for (size_t k = from; k < to; ++k) {
-        const size_t s = symbols[k];
-        if (s < 256) {
-            target[offset + k] = static_cast<uint8_t>(s);
-        } else {
-            if (s - 256 < windowStart) return false;
-            target[offset + k] = target[offset + (s - 256) - window];
+    uint8_t* out = target + piece.offset;
+    const size_t window = FbxDeflatePiece::kWindow;
+    if (piece.offset < window) {
+        // Near the array's start part of the window lies before it.
+        const size_t windowStart = window - piece.offset;
+        for (size_t k = from; k < to; ++k) {
+            const size_t s = symbols[k];
+            if (s >= 256 && s - 256 < windowStart) return false;
+            out[k] = s < 256 ? static_cast<uint8_t>(s) : out[(s - 256) - window];
         }
+        return true;
     }
+    // A third of the symbols of a typical piece name window bytes, spread
+    // all through it, so every symbol is looked up in one table of the
+    // bytes and the window, without a branch.
+    std::unique_ptr<uint8_t[]> table(new uint8_t[size_t(1) << 16]());
+    for (unsigned b = 0; b < 256; ++b) table[b] = static_cast<uint8_t>(b);
+    std::memcpy(table.get() + 256, out - window, window);
+    for (size_t k = from; k < to; ++k) out[k] = table[symbols[k]];
     return true;
 }
 
@@ -104,5 +131,7 @@ bool FbxSplitStream::verify() {
     if (trailer + 4 > bodyLength) return false;
     const uint8_t* stored = body + trailer;
     const uint32_t expected = uint32_t(stored[0]) << 24 | uint32_t(stored[1]) << 16 | uint32_t(stored[2]) << 8 | stored[3];
-    return libdeflate_adler32(1, target, targetLength) == expected;
+    uint32_t checksum = 1;
+    for (const Piece& piece : pieces) checksum = combineAdler32(checksum, piece.checksum, piece.decoder->symbolCount());
+    return checksum == expected;
 }

@@ -30,7 +30,8 @@ public:
     bool stitch();
     // After stitch, on any thread: fills in the rest of a piece.
     void fillPiece(size_t index);
-    // After every piece is filled in: the checksum over the whole array.
+    // After every piece is filled in: the checksum over the whole array,
+    // put together from the pieces' own.
     bool verify();
 
 private:
@@ -39,6 +40,7 @@ private:
         uint64_t start = 0;
         bool decoded = false;
         size_t offset = 0;  // in the target
+        uint32_t checksum = 1;  // Adler-32 of its bytes, once filled in
         std::unique_ptr<FbxDeflatePiece> decoder;
     };
 
