@@ -1,5 +1,6 @@
 #include "assets/modelimporter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -10,6 +11,8 @@
 #include "assets/image.h"
 #include "assets/imageloader.h"
 #include "assets/model.h"
+#include "fbxarrayinflater.h"
+#include "fbxworkerpool.h"
 #include "windows.h"
 
 namespace {
@@ -86,6 +89,25 @@ NormalSource normalSource(const KFbxLayerElementNormal* element, const KFbxLayer
     return source;
 }
 
+// A large mesh's arrays are filled in slices, side by side, on the worker
+// threads the FBX reader inflates with; every slice writes only its own
+// entries, so the result does not depend on how the slices are shared out.
+const int kSliceEntries = 16384;
+
+template <typename Body> void forEachSlice(int count, const Body& body) {
+    const int most = 2 * static_cast<int>(FbxArrayInflater::threadCount());
+    const int slices = std::min(most, (count + kSliceEntries - 1) / kSliceEntries);
+    if (slices <= 1) {
+        if (count > 0) body(0, count);
+        return;
+    }
+    FbxWorkerPool::instance().run(static_cast<size_t>(slices), [&](size_t slice) {
+        const int64_t first = int64_t(count) * static_cast<int64_t>(slice) / slices;
+        const int64_t end = int64_t(count) * static_cast<int64_t>(slice + 1) / slices;
+        body(static_cast<int>(first), static_cast<int>(end));
+    });
+}
+
 template <typename T> void zeroArray(T* array, int count) {
     if (array != nullptr && count > 0) std::memset(array, 0, sizeof(T) * static_cast<size_t>(count));
 }
@@ -107,10 +129,44 @@ public:
           aboutZ(turn(degrees[2], glm::vec3(0, 0, 1))) {}
     glm::vec3 apply(const glm::vec3& n) const { return aboutZ * (aboutY * (aboutX * n)); }
 
+    static const int kRun = 8;
+
+    // Turns an array in place. Runs of kRun normals are turned a component
+    // at a time, with glm's order of operations (so the values match apply),
+    // which the compiler does for several normals per instruction.
+    void applyToAll(glm::vec3* normals, int count) const {
+        int m = 0;
+        for (; m + kRun <= count; m += kRun) applyToRun(normals + m);
+        for (; m < count; ++m) normals[m] = apply(normals[m]);
+    }
+
 private:
     static glm::mat3 turn(double degrees, const glm::vec3& axis) {
         return glm::mat3(glm::rotate(glm::mat4(1.0f), glm::radians(static_cast<float>(degrees)), axis));
     }
+
+    void applyToRun(glm::vec3* run) const {
+        float x[kRun], y[kRun], z[kRun];
+        for (int j = 0; j < kRun; ++j) {
+            x[j] = run[j].x;
+            y[j] = run[j].y;
+            z[j] = run[j].z;
+        }
+        multiply(aboutX, x, y, z);
+        multiply(aboutY, x, y, z);
+        multiply(aboutZ, x, y, z);
+        for (int j = 0; j < kRun; ++j) run[j] = glm::vec3(x[j], y[j], z[j]);
+    }
+
+    static void multiply(const glm::mat3& r, float* x, float* y, float* z) {
+        for (int j = 0; j < kRun; ++j) {
+            const float a = x[j], b = y[j], c = z[j];
+            x[j] = r[0][0] * a + r[1][0] * b + r[2][0] * c;
+            y[j] = r[0][1] * a + r[1][1] * b + r[2][1] * c;
+            z[j] = r[0][2] * a + r[1][2] * b + r[2][2] * c;
+        }
+    }
+
     glm::mat3 aboutX, aboutY, aboutZ;
 };
 
@@ -120,7 +176,9 @@ void copyControlPointNormals(Model* model, const KFbxLayerElementNormal* normals
     int length = normals != nullptr ? normals->GetDirectArray().GetCount() : 0;
     if (length > n) std::printf("buffer overflow INC normalsB\n");
     const int copied = length < n ? length : n;
-    for (int i = 0; i < copied; ++i) model->controlPointNormals[i] = toVec3(normals->GetDirectArray().GetAt(i));
+    forEachSlice(copied, [&](int first, int end) {
+        for (int i = first; i < end; ++i) model->controlPointNormals[i] = toVec3(normals->GetDirectArray().GetAt(i));
+    });
     zeroArray(model->controlPointNormals + copied, n - copied);
 }
 
@@ -145,6 +203,30 @@ void fillControlPointUVs(Model* model, KFbxMesh* mesh, const KFbxLayerElementUV*
             if (readable && k < size) uv = toVec2(reader.at(start + k, polygonVertices[start + k]));
             model->controlPointUVs[c] = uv;
         }
+    }
+}
+
+// Normals of polygon vertices first to end - 1, by their source's rule.
+void fillNormals(const NormalSource& normals, const NormalTurn& turn, bool negate, const int* polygonVertices,
+                 glm::vec3* out, int first, int end) {
+    switch (normals.rule) {
+    case NormalSource::TurnedLayerZero:
+        // A run at a time, turned while it is still in the cache.
+        for (int runStart = first; runStart < end; runStart += NormalTurn::kRun) {
+            const int runEnd = std::min(end, runStart + NormalTurn::kRun);
+            for (int m = runStart; m < runEnd; ++m) {
+                const glm::vec3 fileNormal = toVec3(normals.reader.at(m, polygonVertices[m]));
+                out[m] = negate ? -fileNormal : fileNormal;
+            }
+            turn.applyToAll(out + runStart, runEnd - runStart);
+        }
+        break;
+    case NormalSource::AsStored:
+        for (int m = first; m < end; ++m) out[m] = toVec3(normals.reader.at(m, polygonVertices[m]));
+        break;
+    case NormalSource::None:
+        zeroArray(out + first, end - first);
+        break;
     }
 }
 
@@ -287,7 +369,9 @@ void ModelImporter::extractMesh(KFbxMesh* mesh) {
     KFbxXMatrix global = node != nullptr ? getGlobalTransform(node) : KFbxXMatrix();
     KFbxVector4 rotation = global.GetR();
     checkDebugHeap();
-    for (int i = 0; i < pointCount; ++i) points[i] = global.MultT(points[i]);
+    forEachSlice(pointCount, [&](int first, int end) {
+        for (int i = first; i < end; ++i) points[i] = global.MultT(points[i]);
+    });
     checkDebugHeap();
 
     const int n = mesh->GetPolygonVertexCount();
@@ -296,8 +380,9 @@ void ModelImporter::extractMesh(KFbxMesh* mesh) {
     model->allocateArrays();
     checkDebugHeap();
 
-    for (int i = 0; i < pointCount; ++i)
-        model->controlPoints[i] = glm::vec4(toVec3(points[i]), 1.0f);
+    forEachSlice(pointCount, [&](int first, int end) {
+        for (int i = first; i < end; ++i) model->controlPoints[i] = glm::vec4(toVec3(points[i]), 1.0f);
+    });
     const int* polygonVertices = mesh->GetPolygonVertices();
     if (n > 0) std::memcpy(model->controlPointIndices, polygonVertices, sizeof(int) * static_cast<size_t>(n));
     checkDebugHeap();
@@ -324,8 +409,6 @@ void ModelImporter::fillPolygonVertices(KFbxMesh* mesh, const KFbxVector4& rotat
     const NormalTurn turn(rotation);
     const int n = mesh->GetPolygonVertexCount();
     const int* polygonVertices = mesh->GetPolygonVertices();
-    // The control points are already in world space, as floats.
-    for (int m = 0; m < n; ++m) model->positions[m] = model->controlPoints[polygonVertices[m]];
 
     KFbxLayer* layer0 = mesh->GetLayer(0);
     const KFbxLayerElementNormal* normals0 = layer0 ? layer0->GetNormals() : nullptr;
@@ -339,23 +422,13 @@ void ModelImporter::fillPolygonVertices(KFbxMesh* mesh, const KFbxVector4& rotat
         if (source.rule != NormalSource::None) normals = source;
     }
 
-    if (uvsGiven)
-        for (int m = 0; m < n; ++m) model->uvs[m] = toVec2(uvs.at(m, polygonVertices[m]));
-    else
-        zeroArray(model->uvs, n);
-
-    switch (normals.rule) {
-    case NormalSource::TurnedLayerZero:
-        for (int m = 0; m < n; ++m) {
-            glm::vec3 fileNormal = toVec3(normals.reader.at(m, polygonVertices[m]));
-            model->normals[m] = turn.apply(negateNormals ? -fileNormal : fileNormal);
-        }
-        break;
-    case NormalSource::AsStored:
-        for (int m = 0; m < n; ++m) model->normals[m] = toVec3(normals.reader.at(m, polygonVertices[m]));
-        break;
-    case NormalSource::None:
-        zeroArray(model->normals, n);
-        break;
-    }
+    forEachSlice(n, [&](int first, int end) {
+        // The control points are already in world space, as floats.
+        for (int m = first; m < end; ++m) model->positions[m] = model->controlPoints[polygonVertices[m]];
+        if (uvsGiven)
+            for (int m = first; m < end; ++m) model->uvs[m] = toVec2(uvs.at(m, polygonVertices[m]));
+        else
+            zeroArray(model->uvs + first, end - first);
+        fillNormals(normals, turn, negateNormals, polygonVertices, model->normals, first, end);
+    });
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <glm/glm.hpp>
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/rotate_vector.hpp>
 #include <vector>
 
 #include "assets/assimpcheck.h"
@@ -361,6 +363,63 @@ TEST(ModelImporter, GivesIdenticalModelsForEveryFileForm) {
         EXPECT_EQ(binary.console, text.console);
         for (size_t i = 0; i < 2; ++i) expectSameModel(*text.models[i], *binary.models[i]);
     }
+}
+
+// A mesh large enough to be filled in slices on several threads, with more
+// polygon vertices than control points and a node turned about all three
+// axes: every entry must be what the rules give for it alone.
+TEST(ModelImporter, FillsEveryEntryOfALargeMesh) {
+    const int side = 121, points = side + 1;
+    std::vector<double> vertices, normals, uvs;
+    std::vector<int32_t> polygons, uvIndex;
+    for (int y = 0; y < points; ++y)
+        for (int x = 0; x < points; ++x) vertices.insert(vertices.end(), {x * 0.5, y * 0.25, std::sin(x * 0.3)});
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int a = y * points + x, b = a + 1, c = a + points, d = c + 1;
+            polygons.insert(polygons.end(), {a, b, ~d, a, d, ~c});
+        }
+    const int n = static_cast<int>(polygons.size());
+    for (int m = 0; m < n; ++m) {
+        normals.insert(normals.end(), {std::cos(m * 0.01), std::sin(m * 0.02), 0.5 + m % 5});
+        uvIndex.push_back(m % 101);
+    }
+    for (int i = 0; i < 101; ++i) uvs.insert(uvs.end(), {i / 101.0, 1 - i / 37.0});
+    fbxtest::SceneRecords scene;
+    const double rotation[3] = {30, -40, 50};
+    fbxtest::Record& mesh = scene.addMesh(scene.addNode("Grid", 0, nullptr, rotation), vertices, polygons);
+    fbxtest::addLayerElement(mesh, "LayerElementNormal", 0, "ByPolygonVertex", "Direct", normals);
+    fbxtest::addLayerElement(mesh, "LayerElementUV", 0, "ByPolygonVertex", "IndexToDirect", uvs, uvIndex);
+    fbxtest::addLayer(mesh, 0, {{"LayerElementNormal", 0}, {"LayerElementUV", 0}});
+    const std::string path = testfiles::scratchPath("large_grid.fbx");
+    fbxtest::saveFile(path, fbxtest::writeBinary(scene.records(), {7400, true}));
+
+    Load load(path, true);
+    ASSERT_EQ(load.models.size(), 1u) << load.console;
+    const Model& model = *load.models[0];
+    ASSERT_EQ(model.getPolygonVertexCount(), n);
+    std::vector<glm::vec2> lastCornerUV(static_cast<size_t>(points * points), glm::vec2(0.0f));
+    int wrong = 0;
+    for (int m = 0; m < n; ++m) {
+        const int c = polygons[m] < 0 ? ~polygons[m] : polygons[m];
+        const glm::vec2 uv(static_cast<float>(uvs[2 * (m % 101)]), static_cast<float>(uvs[2 * (m % 101) + 1]));
+        const glm::vec3 file(static_cast<float>(normals[3 * m]), static_cast<float>(normals[3 * m + 1]),
+                             static_cast<float>(normals[3 * m + 2]));
+        glm::vec3 turned = glm::rotate(-file, glm::radians(30.0f), glm::vec3(1, 0, 0));
+        turned = glm::rotate(turned, glm::radians(-40.0f), glm::vec3(0, 1, 0));
+        turned = glm::rotate(turned, glm::radians(50.0f), glm::vec3(0, 0, 1));
+        lastCornerUV[static_cast<size_t>(c)] = uv;
+        const bool right = model.getControlPointIndices()[m] == c &&
+                           model.getPositions()[m] == model.getControlPoints()[c] && model.getUVs()[m] == uv &&
+                           model.getNormals()[m] == turned && model.controlPointNormals[m] == file;
+        if (!right && ++wrong <= 5) ADD_FAILURE() << "polygon vertex " << m << " is not filled as it should be";
+    }
+    EXPECT_EQ(wrong, 0);
+    for (int c = 0; c < n; ++c) {
+        const glm::vec2 expected = c < points * points ? lastCornerUV[static_cast<size_t>(c)] : glm::vec2(0.0f);
+        if (model.controlPointUVs[c] != expected && ++wrong <= 5) ADD_FAILURE() << "control point " << c;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 void expectAssimpGeometry(const std::string& path) {

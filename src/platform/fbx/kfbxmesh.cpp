@@ -36,18 +36,6 @@ bool KFbxMesh::SetPolygons(FbxBuffer<int>&& vertexIndices, FbxBuffer<int>&& star
     return true;
 }
 
-int KFbxMesh::GetPolygonSize(int polygon) const {
-    if (polygon < 0 || polygon >= GetPolygonCount()) return -1;
-    size_t p = static_cast<size_t>(polygon);
-    int end = (p + 1 < polygonStarts.size()) ? polygonStarts[p + 1] : GetPolygonVertexCount();
-    return end - polygonStarts[p];
-}
-
-int KFbxMesh::GetPolygonVertexIndex(int polygon) const {
-    if (polygon < 0 || polygon >= GetPolygonCount()) return -1;
-    return polygonStarts[static_cast<size_t>(polygon)];
-}
-
 int KFbxMesh::positionOf(int polygon, int vertex) const {
     int size = GetPolygonSize(polygon);
     if (size < 0 || vertex < 0 || vertex >= size) return -1;

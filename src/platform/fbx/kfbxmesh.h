@@ -25,10 +25,19 @@ public:
     bool SetPolygons(FbxBuffer<int>&& vertexIndices, FbxBuffer<int>&& polygonStarts);
 
     int GetPolygonCount() const { return static_cast<int>(polygonStarts.size()); }
-    // -1 for a polygon that does not exist.
-    int GetPolygonSize(int polygon) const;
+    // -1 for a polygon that does not exist. Inline, as both are asked for
+    // every polygon of a large mesh.
+    int GetPolygonSize(int polygon) const {
+        if (polygon < 0 || polygon >= GetPolygonCount()) return -1;
+        const size_t p = static_cast<size_t>(polygon);
+        const int end = (p + 1 < polygonStarts.size()) ? polygonStarts[p + 1] : GetPolygonVertexCount();
+        return end - polygonStarts[p];
+    }
     // Position of the polygon's first vertex in the polygon-vertex array, or -1.
-    int GetPolygonVertexIndex(int polygon) const;
+    int GetPolygonVertexIndex(int polygon) const {
+        if (polygon < 0 || polygon >= GetPolygonCount()) return -1;
+        return polygonStarts[static_cast<size_t>(polygon)];
+    }
     // Control point of corner `vertex` of the polygon, or -1.
     int GetPolygonVertex(int polygon, int vertex) const;
     int GetPolygonVertexCount() const { return static_cast<int>(polygonVertices.size()); }
