@@ -191,19 +191,25 @@ void fillControlPointUVs(Model* model, KFbxMesh* mesh, const KFbxLayerElementUV*
     EntryReader<KFbxVector2> reader;
     const bool readable = uvReader(uvs, reader);
     const int* polygonVertices = mesh->GetPolygonVertices();
-    for (int t = 0; t < n / 3; ++t) {
-        // The coordinate comes from corner k of polygon t, which is the
-        // same polygon vertex as position m when the mesh is all triangles.
-        const int start = mesh->GetPolygonVertexIndex(t);
-        const int size = mesh->GetPolygonSize(t);
-        for (int k = 0; k < 3; ++k) {
-            int c = model->controlPointIndices[3 * t + k];
-            if (c < 0 || c >= n) continue;
-            glm::vec2 uv(0.0f, 0.0f);
-            if (readable && k < size) uv = toVec2(reader.at(start + k, polygonVertices[start + k]));
-            model->controlPointUVs[c] = uv;
+    // Corners name control points in any order and the last corner naming
+    // one decides its value, so each slice takes a range of control points
+    // and visits every corner in order.
+    const int named = std::min(n, mesh->GetControlPointsCount());
+    forEachSlice(named, [&](int low, int high) {
+        for (int t = 0; t < n / 3; ++t) {
+            for (int k = 0; k < 3; ++k) {
+                const int c = model->controlPointIndices[3 * t + k];
+                if (c < low || c >= high) continue;
+                // The coordinate comes from corner k of polygon t, which is
+                // the same polygon vertex as position m when the mesh is all
+                // triangles.
+                const int start = mesh->GetPolygonVertexIndex(t);
+                glm::vec2 uv(0.0f, 0.0f);
+                if (readable && k < mesh->GetPolygonSize(t)) uv = toVec2(reader.at(start + k, polygonVertices[start + k]));
+                model->controlPointUVs[c] = uv;
+            }
         }
-    }
+    });
 }
 
 // Normals of polygon vertices first to end - 1, by their source's rule.

@@ -73,15 +73,20 @@ bool FbxMeshBuilder::readPolygons(FbxRecord& geometry, KFbxMesh* mesh) {
     if (!ok || indexValue == nullptr) return ok;
     FbxBuffer<int> indices;
     if (!indexValue->takeInts(indices)) return fail("PolygonVertexIndex holds a value that is no index");
-    FbxBuffer<int> starts;
-    starts.reserve(indices.size() / 3 + 1);
-    bool polygonOpen = false;
+    if (!indices.empty() && indices.back() >= 0) return fail("last polygon is not closed");
+    // Written without a branch per index, as large meshes have millions: each
+    // index provisionally starts the polygon after the ones closed so far.
+    FbxBuffer<int> starts(indices.size() + 1);
+    starts[0] = 0;
+    size_t closed = 0;
     for (size_t m = 0; m < indices.size(); ++m) {
-        if (!polygonOpen) starts.push_back(static_cast<int>(m));
-        polygonOpen = indices[m] >= 0;
-        if (!polygonOpen) indices[m] = ~indices[m];
+        const int index = indices[m];
+        const bool closes = index < 0;
+        indices[m] = closes ? ~index : index;
+        starts[closed + 1] = static_cast<int>(m + 1);
+        closed += closes;
     }
-    if (polygonOpen) return fail("last polygon is not closed");
+    starts.resize(closed);
     if (!mesh->SetPolygons(std::move(indices), std::move(starts)))
         return fail("a polygon vertex names a control point that does not exist");
     return true;
