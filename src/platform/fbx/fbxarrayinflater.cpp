@@ -4,6 +4,9 @@
 #include <atomic>
 #include <libdeflate.h>
 #include <thread>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "fbxsplitstream.h"
 #include "fbxworkerpool.h"
@@ -45,6 +48,13 @@ void runOnThreads(size_t tasks, const Work& work) {
 
 unsigned FbxArrayInflater::threadCount() {
     unsigned hardware = std::thread::hardware_concurrency();
+#ifdef __linux__
+    // A process held to fewer cores (taskset, a container's cpuset) would
+    // only have its threads take turns on them.
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        hardware = std::min(hardware == 0 ? kMaxThreads : hardware, static_cast<unsigned>(CPU_COUNT(&allowed)));
+#endif
     return std::max(1u, std::min(hardware, kMaxThreads));
 }
 
@@ -66,8 +76,15 @@ bool FbxArrayInflater::inflateOrQueue(const uint8_t* source, size_t sourceLength
 std::vector<std::unique_ptr<FbxSplitStream>> FbxArrayInflater::planSplits(const std::vector<Array>& arrays) {
     std::vector<std::unique_ptr<FbxSplitStream>> splits(arrays.size());
     const size_t threads = threadCount();
-    size_t total = 0;
-    for (const Array& a : arrays) total += a.targetLength;
+    size_t total = 0, largest = 0;
+    for (const Array& a : arrays) {
+        total += a.targetLength;
+        largest = std::max(largest, a.targetLength);
+    }
+    // Pieces cost about twice the work of inflating whole, which pays only
+    // while the largest array would otherwise finish well after an even
+    // share of the rest (with few threads it does not).
+    if (largest * threads <= 2 * total) return splits;
     const size_t share = std::max<size_t>(total / (2 * threads), size_t(1) << 20);
     for (size_t i = 0; i < arrays.size(); ++i) {
         const Array& a = arrays[i];

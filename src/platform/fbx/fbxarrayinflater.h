@@ -36,7 +36,7 @@ public:
 
     // One zlib stream that must inflate to exactly `targetLength` bytes.
     static bool inflateExactly(const uint8_t* source, size_t sourceLength, uint8_t* target, size_t targetLength);
-    // The machine's hardware threads, 1 to kMaxThreads.
+    // The hardware threads this process may run on, 1 to kMaxThreads.
     static unsigned threadCount();
 
 private:
