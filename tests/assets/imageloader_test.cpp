@@ -177,6 +177,18 @@ Bytes wrappingSizeBmp() {
                  3, 0, 0, 1, 0, 0xFF, 0xFF, 0xFF, 1, 0, 24, 0, 0, 0, 0, 0};
 }
 
+// A sound 4 x 4 red GIF, which DevIL would load. GIF files are refused
+// before DevIL, whose GIF decoder writes past its buffers on damaged ones
+// (the game's pictures are PNG).
+Bytes soundGif() {
+    Bytes gif{'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0xF0, 0, 0};  // 4 x 4, two colours
+    gif.insert(gif.end(), {0xFF, 0, 0, 0, 0, 0});                      // red, black
+    gif.insert(gif.end(), {0x21, 0xF9, 4, 0, 0, 0, 0, 0});             // graphic control
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 4, 0, 4, 0, 0});          // the image
+    gif.insert(gif.end(), {2, 4, 0x84, 0x8F, 0x09, 0x05, 0, 0x3B});    // its LZW data, the end
+    return gif;
+}
+
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadBrokenPicture : public ::testing::TestWithParam<BrokenCase> {};
@@ -222,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadBrokenPicture,
                                            BrokenCase{"HugeClaim", "huge.tga", -1, hugeClaimTga},
                                            BrokenCase{"Cut16BitTga", "cut16.tga", -1, cut16BitTga},
                                            BrokenCase{"JpegSegmentPastEnd", "comment.jpg", -1, commentPastEndJpeg},
-                                           BrokenCase{"BmpSizeWraps", "wrapping.bmp", -1, wrappingSizeBmp}),
+                                           BrokenCase{"BmpSizeWraps", "wrapping.bmp", -1, wrappingSizeBmp},
+                                           BrokenCase{"GifRefused", "picture.gif", -1, soundGif}),
                          [](const ::testing::TestParamInfo<BrokenCase>& info) {
                              return std::string(info.param.name);
                          });
