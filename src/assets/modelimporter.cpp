@@ -11,7 +11,6 @@
 #include "assets/image.h"
 #include "assets/imageloader.h"
 #include "assets/model.h"
-#include "fbxarrayinflater.h"
 #include "fbxworkerpool.h"
 #include "windows.h"
 
@@ -92,18 +91,11 @@ NormalSource normalSource(const KFbxLayerElementNormal* element, const KFbxLayer
 // A large mesh's arrays are filled in slices, side by side, on the worker
 // threads the FBX reader inflates with; every slice writes only its own
 // entries, so the result does not depend on how the slices are shared out.
-const int kSliceEntries = 16384;
+const size_t kSliceEntries = 16384;
 
 template <typename Body> void forEachSlice(int count, const Body& body) {
-    const int most = 2 * static_cast<int>(FbxArrayInflater::threadCount());
-    const int slices = std::min(most, (count + kSliceEntries - 1) / kSliceEntries);
-    if (slices <= 1) {
-        if (count > 0) body(0, count);
-        return;
-    }
-    FbxWorkerPool::instance().run(static_cast<size_t>(slices), [&](size_t slice) {
-        const int64_t first = int64_t(count) * static_cast<int64_t>(slice) / slices;
-        const int64_t end = int64_t(count) * static_cast<int64_t>(slice + 1) / slices;
+    if (count <= 0) return;
+    FbxWorkerPool::instance().runSlices(static_cast<size_t>(count), kSliceEntries, [&](size_t first, size_t end) {
         body(static_cast<int>(first), static_cast<int>(end));
     });
 }

@@ -1,7 +1,13 @@
 #include "fbxmeshbuilder.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
+#include "fbxworkerpool.h"
 #include "kfbxlayerelementnormal.h"
 #include "kfbxlayerelementuv.h"
 #include "kfbxmesh.h"
@@ -74,22 +80,47 @@ bool FbxMeshBuilder::readPolygons(FbxRecord& geometry, KFbxMesh* mesh) {
     FbxBuffer<int> indices;
     if (!indexValue->takeInts(indices)) return fail("PolygonVertexIndex holds a value that is no index");
     if (!indices.empty() && indices.back() >= 0) return fail("last polygon is not closed");
-    // Written without a branch per index, as large meshes have millions: each
-    // index provisionally starts the polygon after the ones closed so far.
-    FbxBuffer<int> starts(indices.size() + 1);
-    starts[0] = 0;
-    size_t closed = 0;
-    for (size_t m = 0; m < indices.size(); ++m) {
-        const int index = indices[m];
-        const bool closes = index < 0;
-        indices[m] = closes ? ~index : index;
-        starts[closed + 1] = static_cast<int>(m + 1);
-        closed += closes;
-    }
-    starts.resize(closed);
+    FbxBuffer<int> starts;
+    findPolygonStarts(indices, starts);
     if (!mesh->SetPolygons(std::move(indices), std::move(starts)))
         return fail("a polygon vertex names a control point that does not exist");
     return true;
+}
+
+// Large meshes have millions of indices, so this runs in slices: first each
+// slice counts the polygons it closes, then, knowing how many close before
+// it, it writes where the polygons after its closing indices start and
+// restores its indices.
+void FbxMeshBuilder::findPolygonStarts(FbxBuffer<int>& indices, FbxBuffer<int>& starts) {
+    FbxWorkerPool& pool = FbxWorkerPool::instance();
+    const size_t count = indices.size();
+    std::vector<std::pair<size_t, size_t>> closedIn;  // (slice start, polygons it closes)
+    std::mutex guard;
+    pool.runSlices(count, kSliceIndices, [&](size_t first, size_t end) {
+        size_t closed = 0;
+        for (size_t m = first; m < end; ++m) closed += indices[m] < 0;
+        std::lock_guard<std::mutex> lock(guard);
+        closedIn.emplace_back(first, closed);
+    });
+    std::sort(closedIn.begin(), closedIn.end());
+    std::map<size_t, size_t> closedBefore;  // by slice start
+    size_t total = 0;
+    for (const auto& slice : closedIn) {
+        closedBefore[slice.first] = total;
+        total += slice.second;
+    }
+    starts.resize(total + 1);
+    starts[0] = 0;
+    pool.runSlices(count, kSliceIndices, [&](size_t first, size_t end) {
+        size_t closed = closedBefore.at(first);
+        for (size_t m = first; m < end; ++m) {
+            const int index = indices[m];
+            if (index >= 0) continue;
+            indices[m] = ~index;
+            starts[++closed] = static_cast<int>(m + 1);
+        }
+    });
+    starts.resize(total);
 }
 
 bool FbxMeshBuilder::readElements(FbxRecord& geometry, KFbxMesh* mesh) {

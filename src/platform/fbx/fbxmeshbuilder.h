@@ -26,6 +26,10 @@ private:
     bool fail(const std::string& reason);
     bool readControlPoints(FbxRecord& geometry, KFbxMesh* mesh);
     bool readPolygons(FbxRecord& geometry, KFbxMesh* mesh);
+    // Turns the closing (complemented) indices back into control points and
+    // gives where each polygon starts among them.
+    static void findPolygonStarts(FbxBuffer<int>& indices, FbxBuffer<int>& starts);
+    static const size_t kSliceIndices = 65536;
     bool readElements(FbxRecord& geometry, KFbxMesh* mesh);
     bool readModes(const FbxRecord& record, int& mapping, int& reference);
     template <typename Element>

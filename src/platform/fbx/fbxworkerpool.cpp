@@ -18,6 +18,8 @@ FbxWorkerPool::~FbxWorkerPool() {
     for (std::thread& worker : workers) worker.join();
 }
 
+unsigned FbxWorkerPool::sliceThreads() { return FbxArrayInflater::threadCount(); }
+
 size_t FbxWorkerPool::workerCount() {
     std::lock_guard<std::mutex> lock(mutex);
     return workers.size();

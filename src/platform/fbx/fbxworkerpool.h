@@ -21,6 +21,11 @@ public:
     // thread, and returns when all calls have returned. Calls from several
     // threads take turns.
     void run(size_t count, const std::function<void(size_t)>& task);
+    // Calls body(first, end) for slices that together cover [0, count), side
+    // by side as with run(); up to `smallest` entries are one slice, called
+    // on the calling thread alone. Bodies must write only their own slice's
+    // entries, so that the result does not depend on how slices are shared.
+    template <typename Body> void runSlices(size_t count, size_t smallest, const Body& body);
     // Workers started so far (the calling thread not counted).
     size_t workerCount();
 
@@ -28,6 +33,7 @@ public:
 
 private:
     FbxWorkerPool() = default;
+    static unsigned sliceThreads();
     FbxWorkerPool(const FbxWorkerPool&) = delete;
     FbxWorkerPool& operator=(const FbxWorkerPool&) = delete;
 
@@ -46,3 +52,14 @@ private:
     unsigned long generation = 0;
     bool stopping = false;
 };
+
+template <typename Body> void FbxWorkerPool::runSlices(size_t count, size_t smallest, const Body& body) {
+    const size_t most = 2 * static_cast<size_t>(sliceThreads());
+    const size_t wanted = smallest > 0 ? (count + smallest - 1) / smallest : count;
+    const size_t slices = wanted < most ? wanted : most;
+    if (slices <= 1) {
+        if (count > 0) body(size_t(0), count);
+        return;
+    }
+    run(slices, [&](size_t slice) { body(count * slice / slices, count * (slice + 1) / slices); });
+}

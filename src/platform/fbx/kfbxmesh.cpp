@@ -1,5 +1,8 @@
 #include "kfbxmesh.h"
 
+#include <atomic>
+
+#include "fbxworkerpool.h"
 #include "kfbxlayerelementnormal.h"
 #include "kfbxsdkmanager.h"
 
@@ -21,15 +24,26 @@ void KFbxMesh::SetControlPointAt(const KFbxVector4& point, int index) {
     if (index >= 0 && index < GetControlPointsCount()) controlPoints[static_cast<size_t>(index)] = point;
 }
 
+// Checked in slices, side by side, as a large mesh has millions of indices.
 bool KFbxMesh::SetPolygons(FbxBuffer<int>&& vertexIndices, FbxBuffer<int>&& starts) {
-    const int pointCount = GetControlPointsCount();
-    for (int index : vertexIndices)
-        if (index < 0 || index >= pointCount) return false;
-    int previous = -1;
-    for (int start : starts) {
-        if (start <= previous || start >= static_cast<int>(vertexIndices.size())) return false;
-        previous = start;
-    }
+    const unsigned pointCount = static_cast<unsigned>(GetControlPointsCount());
+    const int indexCount = static_cast<int>(vertexIndices.size());
+    std::atomic<bool> sound(true);
+    FbxWorkerPool::instance().runSlices(vertexIndices.size(), kCheckedPerSlice, [&](size_t first, size_t end) {
+        bool outside = false;
+        for (size_t m = first; m < end; ++m) outside |= static_cast<unsigned>(vertexIndices[m]) >= pointCount;
+        if (outside) sound = false;
+    });
+    FbxWorkerPool::instance().runSlices(starts.size(), kCheckedPerSlice, [&](size_t first, size_t end) {
+        int previous = first == 0 ? -1 : starts[first - 1];
+        bool unordered = false;
+        for (size_t p = first; p < end; ++p) {
+            unordered |= starts[p] <= previous || starts[p] >= indexCount;
+            previous = starts[p];
+        }
+        if (unordered) sound = false;
+    });
+    if (!sound) return false;
     if (!starts.empty() && starts[0] != 0) return false;
     polygonVertices = std::move(vertexIndices);
     polygonStarts = std::move(starts);

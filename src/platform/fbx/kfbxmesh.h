@@ -48,6 +48,8 @@ public:
     bool GetPolygonVertexNormal(int polygon, int vertex, KFbxVector4& normal) const;
 
 private:
+    static const size_t kCheckedPerSlice = 65536;
+
     KFbxMesh(KFbxSdkManager* manager, const char* name);
     int positionOf(int polygon, int vertex) const;
 

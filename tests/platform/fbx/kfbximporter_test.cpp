@@ -287,6 +287,45 @@ TEST_F(SdkFixture, ReadsFilesFromDiskAndReplacesTheScene) {
     unlink(path.c_str());
 }
 
+// Enough polygons of mixed sizes that they are read in several slices, cut
+// in the middle of polygons; one index past the control points, late in the
+// array, refuses the whole mesh.
+TEST_F(SdkFixture, ReadsManyPolygonsOfMixedSizes) {
+    const int pointCount = 1000, sizes[] = {3, 4, 5, 7};
+    std::vector<int32_t> stored;
+    std::vector<int> expectedStarts, expectedSizes;
+    for (int polygon = 0; stored.size() < 300000; ++polygon) {
+        const int size = sizes[polygon % 4];
+        expectedStarts.push_back(static_cast<int>(stored.size()));
+        expectedSizes.push_back(size);
+        for (int corner = 0; corner < size; ++corner) {
+            const int32_t point = static_cast<int32_t>((stored.size() * 7) % pointCount);
+            stored.push_back(corner + 1 == size ? ~point : point);
+        }
+    }
+    const std::vector<double> points(3 * pointCount, 0.5);
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "sound");
+        std::vector<int32_t> indices = stored;
+        if (damaged) indices[indices.size() - 10] = pointCount;
+        SceneRecords s;
+        s.addMesh(s.addNode("Many", 0), points, indices);
+        const bool imported = import(encode(s, Binary64Zlib));
+        EXPECT_EQ(imported, !damaged) << importer->GetLastErrorString();
+        if (!imported) continue;
+        KFbxMesh* mesh = rootChild(0)->GetMesh();
+        ASSERT_EQ(mesh->GetPolygonCount(), static_cast<int>(expectedStarts.size()));
+        int wrong = 0;
+        for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+            wrong += mesh->GetPolygonVertexIndex(p) != expectedStarts[p] || mesh->GetPolygonSize(p) != expectedSizes[p];
+        EXPECT_EQ(wrong, 0);
+        ASSERT_EQ(mesh->GetPolygonVertexCount(), static_cast<int>(stored.size()));
+        for (size_t m = 0; m < stored.size(); ++m)
+            wrong += mesh->GetPolygonVertices()[m] != (stored[m] < 0 ? ~stored[m] : stored[m]);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(KFbxSdkManager, OwnsEverythingCreatedThroughIt) {
     KFbxSdkManager* manager = KFbxSdkManager::Create();
     EXPECT_EQ(manager->GetIOSettings(), nullptr);
