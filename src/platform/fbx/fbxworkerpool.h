@@ -19,7 +19,7 @@ public:
 
     // Calls task(i) for every i below count, on the workers and the calling
     // thread, and returns when all calls have returned. Calls from several
-    // threads take turns.
+    // threads take turns, so a task must not call run() itself.
     void run(size_t count, const std::function<void(size_t)>& task);
     // Calls body(first, end) for slices that together cover [0, count), side
     // by side as with run(); up to `smallest` entries are one slice, called
