@@ -3,8 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <sstream>
 #include <thread>
 #include <string>
@@ -20,6 +18,7 @@
 #include "physics/userallocator.h"
 #include "physics/worldfixture.h"
 #include "support/consolecapture.h"
+#include "support/threadgate.h"
 
 namespace {
 
@@ -375,41 +374,15 @@ class GatedAllocator : public UserAllocator {
 public:
     void* mallocDEBUG(NxU32 size, const char* fileName, int line, const char* className,
                       NxMemoryType type) override {
-        if (std::this_thread::get_id() != owner) waitForGate();
+        if (std::this_thread::get_id() != owner) gate.passThrough();
         return UserAllocator::mallocDEBUG(size, fileName, line, className, type);
     }
     using UserAllocator::mallocDEBUG;
 
-    void shut() {
-        std::lock_guard<std::mutex> lock(mutex);
-        open = false;
-    }
-    void openGate() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            open = true;
-        }
-        changed.notify_all();
-    }
-    bool waitForWaiter() {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return waiting > 0; });
-    }
+    testsupport::ThreadGate gate;
 
 private:
-    void waitForGate() {
-        std::unique_lock<std::mutex> lock(mutex);
-        ++waiting;
-        changed.notify_all();
-        changed.wait(lock, [this] { return open; });
-        --waiting;
-    }
-
     std::thread::id owner = std::this_thread::get_id();
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = true;
-    int waiting = 0;
 };
 
 TEST(PhysicsWorldStep, RunsBesideTheCallerUntilFinishStepCollectsIt) {
@@ -428,9 +401,9 @@ TEST(PhysicsWorldStep, RunsBesideTheCallerUntilFinishStepCollectsIt) {
 
     // The first overlap the scene records takes memory on its own thread.
     world.findActor("Kugel")->setGlobalPosition(NxVec3(30, 3, 0));
-    gated->shut();
+    gated->gate.shut();
     world.startStep();  // returns while the step waits for memory
-    bool stepWaits = gated->waitForWaiter();
+    bool stepWaits = gated->gate.waitForWaiter();
     EXPECT_TRUE(stepWaits) << "the step took no memory: nothing to hold it back";
     EXPECT_TRUE(leveldouble::calls().empty());
 
@@ -438,7 +411,7 @@ TEST(PhysicsWorldStep, RunsBesideTheCallerUntilFinishStepCollectsIt) {
     std::thread opener([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         opened = true;
-        gated->openGate();
+        gated->gate.open();
     });
     world.finishStep();
     bool openedBeforeFinish = opened;

@@ -4,16 +4,15 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <dirent.h>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <thread>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include "physxtestkit.h"
+#include "support/threadgate.h"
 
 using physxtest::TestScene;
 
@@ -68,38 +67,15 @@ namespace {
 // running until the test opens the gate.
 class GatedAllocator : public physxtest::HeapTestAllocator {
 public:
-    void shut() {
-        std::lock_guard<std::mutex> lock(mutex);
-        open = false;
-    }
-    void openGate() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            open = true;
-        }
-        changed.notify_all();
-    }
-    bool waitForWaiter() {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return waiting > 0; });
-    }
-    std::thread::id lastThread;
+    testsupport::ThreadGate gate;
+    std::atomic<std::thread::id> lastThread;
 
 private:
     void* take(NxU32 size) override {
-        std::unique_lock<std::mutex> lock(mutex);
         lastThread = std::this_thread::get_id();
-        ++waiting;
-        changed.notify_all();
-        changed.wait(lock, [this] { return open; });
-        --waiting;
+        gate.passThrough();
         return HeapTestAllocator::take(size);
     }
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = true;
-    int waiting = 0;
 };
 
 } // namespace
@@ -112,19 +88,19 @@ TEST(Stepping, FetchReturnsFalseWhileTheWorkerRunsTheStep) {
     world.addBall(NxVec3(0, 0, 0));
     world.addTriggerBox(NxVec3(0, 0, 0), NxVec3(3, 3, 3), "cube0");
 
-    allocator.shut();
+    allocator.gate.shut();
     world.scene->simulate(1.0f / 60.0f);
-    if (!allocator.waitForWaiter()) {
-        allocator.openGate();
+    if (!allocator.gate.waitForWaiter()) {
+        allocator.gate.open();
         FAIL() << "the step took no memory on the worker";
     }
-    EXPECT_NE(allocator.lastThread, std::this_thread::get_id());
+    EXPECT_NE(allocator.lastThread.load(), std::this_thread::get_id());
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(world.scene->fetchResults(NX_RIGID_BODY_FINISHED, false));
         EXPECT_FALSE(world.scene->checkResults(NX_RIGID_BODY_FINISHED, false));
     }
     world.scene->simulate(1.0f / 60.0f);  // ignored: a step is running
-    allocator.openGate();
+    allocator.gate.open();
     while (!world.scene->fetchResults(NX_RIGID_BODY_FINISHED, false)) std::this_thread::yield();
     EXPECT_TRUE(world.scene->fetchResults(NX_RIGID_BODY_FINISHED, false)) << "nothing left to fetch";
 }
