@@ -233,30 +233,21 @@ void Level::runFrame(Hud* hud, bool& running) {
     sampleFps(timeStep);
 }
 
-void Level::drawBufferObjects() {
-    forEachModel(levelImporter, [this](Model* m) {
-        if (!frustumCulling || frustum->containsBoundingSphere(m))
-            renderer->drawBufferObjects(m, bilinearFilter, mipmapMode, stunned);
-    });
-    if (!frustumCulling || frustum->containsModel(ball))
-        renderer->drawBufferObjects(ball, bilinearFilter, mipmapMode, stunned);
-    Model* sky = skyboxImporter->firstModel;
-    if (!frustumCulling || frustum->containsBoundingSphere(sky))
-        renderer->drawBufferObjects(sky, bilinearFilter, mipmapMode, stunned);
-    content->drawBufferObjects(renderer, bilinearFilter, mipmapMode, frustum, stunned, frustumCulling);
-}
+void Level::drawBufferObjects() { drawPass(&Renderer::drawBufferObjects, &LevelContent::drawBufferObjects); }
 
-void Level::drawClientArrays() {
-    forEachModel(levelImporter, [this](Model* m) {
+void Level::drawClientArrays() { drawPass(&Renderer::drawClientArrays, &LevelContent::drawClientArrays); }
+
+// Both passes draw the same models the same way, each through its own path.
+void Level::drawPass(ModelDraw draw, ContentDraw drawContent) {
+    forEachModel(levelImporter, [this, draw](Model* m) {
         if (!frustumCulling || frustum->containsBoundingSphere(m))
-            renderer->drawClientArrays(m, bilinearFilter, mipmapMode, stunned);
+            (renderer->*draw)(m, bilinearFilter, mipmapMode, stunned);
     });
-    if (!frustumCulling || frustum->containsModel(ball))
-        renderer->drawClientArrays(ball, bilinearFilter, mipmapMode, stunned);
+    if (!frustumCulling || frustum->containsModel(ball)) (renderer->*draw)(ball, bilinearFilter, mipmapMode, stunned);
     Model* sky = skyboxImporter->firstModel;
     if (!frustumCulling || frustum->containsBoundingSphere(sky))
-        renderer->drawClientArrays(sky, bilinearFilter, mipmapMode, stunned);
-    content->drawClientArrays(renderer, bilinearFilter, mipmapMode, frustum, stunned, frustumCulling);
+        (renderer->*draw)(sky, bilinearFilter, mipmapMode, stunned);
+    (content->*drawContent)(renderer, bilinearFilter, mipmapMode, frustum, stunned, frustumCulling);
 }
 
 void Level::releaseModelBuffers() {

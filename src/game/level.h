@@ -83,6 +83,10 @@ public:
     int knockbackCount;
 
 private:
+    typedef void (Renderer::*ModelDraw)(Model*, bool, int, bool);
+    typedef void (LevelContent::*ContentDraw)(Renderer*, bool, int, Frustum*, bool, bool);
+
+    void drawPass(ModelDraw draw, ContentDraw drawContent);
     void setDefaultOptions();
     void loadModels();
     void uploadModels();
