@@ -1,11 +1,8 @@
 #include "fbxmeshbuilder.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <utility>
-#include <vector>
 
 #include "fbxworkerpool.h"
 #include "kfbxlayerelementnormal.h"
@@ -94,20 +91,19 @@ bool FbxMeshBuilder::readPolygons(FbxRecord& geometry, KFbxMesh* mesh) {
 void FbxMeshBuilder::findPolygonStarts(FbxBuffer<int>& indices, FbxBuffer<int>& starts) {
     FbxWorkerPool& pool = FbxWorkerPool::instance();
     const size_t count = indices.size();
-    std::vector<std::pair<size_t, size_t>> closedIn;  // (slice start, polygons it closes)
+    std::map<size_t, size_t> closedBefore;  // by slice start: first its own count, then those before it
     std::mutex guard;
     pool.runSlices(count, kSliceIndices, [&](size_t first, size_t end) {
         size_t closed = 0;
         for (size_t m = first; m < end; ++m) closed += indices[m] < 0;
         std::lock_guard<std::mutex> lock(guard);
-        closedIn.emplace_back(first, closed);
+        closedBefore[first] = closed;
     });
-    std::sort(closedIn.begin(), closedIn.end());
-    std::map<size_t, size_t> closedBefore;  // by slice start
     size_t total = 0;
-    for (const auto& slice : closedIn) {
-        closedBefore[slice.first] = total;
-        total += slice.second;
+    for (auto& slice : closedBefore) {
+        const size_t own = slice.second;
+        slice.second = total;
+        total += own;
     }
     starts.resize(total + 1);
     starts[0] = 0;
