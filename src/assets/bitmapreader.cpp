@@ -143,16 +143,18 @@ unsigned char* BitmapReader::readUpToPixels(const char* path) {
 }
 
 bool BitmapReader::readHeaders(std::FILE* file) {
-    unsigned char bytes[kInfoHeaderBytes];
-    if (std::fread(bytes, 1, kFileHeaderBytes, file) != kFileHeaderBytes)
-        return fail(file, kTruncatedText);
+    unsigned char bytes[kInfoHeaderBytes] = {};
+    size_t headerRead = std::fread(bytes, 1, kFileHeaderBytes, file);
     fileHeader.bfType = le16(bytes);
     fileHeader.bfSize = le32(bytes + 2);
     fileHeader.bfReserved1 = le16(bytes + 6);
     fileHeader.bfReserved2 = le16(bytes + 8);
     fileHeader.bfOffBits = le32(bytes + 10);
     std::printf("sizeof(BitmapFileHeader)=%u\n", static_cast<unsigned>(sizeof(BitmapFileHeader)));
+    // The magic decides first (bytes not read stay zero): a short file that
+    // is no bitmap at all is answered as such, not as a cut bitmap.
     if (fileHeader.bfType != kBitmapMagic) return fail(file, "File is not in DIB format");
+    if (headerRead != kFileHeaderBytes) return fail(file, kTruncatedText);
 
     if (std::fread(bytes, 1, kInfoHeaderBytes, file) != kInfoHeaderBytes)
         return fail(file, kTruncatedText);

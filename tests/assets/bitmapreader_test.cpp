@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -159,14 +160,19 @@ TEST_F(BitmapFile, MissingFilePrintsNothing) {
     EXPECT_EQ(reader.status, "File not found");
 }
 
+// Whatever its length, a file that does not start with "BM" is no bitmap:
+// it fails after the first console line, never as a cut bitmap.
 TEST_F(BitmapFile, BadMagicFailsAfterFirstLine) {
-    Bytes bytes = threeByTwo24();
-    bytes[0] = 'M';
-    bytes[1] = 'B';
-    EXPECT_FALSE(loadBytes(bytes));
-    EXPECT_EQ(reader.status, "File is not in DIB format");
-    EXPECT_EQ(console, "sizeof(BitmapFileHeader)=14\n");
-    EXPECT_EQ(reader.image, nullptr);
+    Bytes swapped = threeByTwo24();
+    std::swap(swapped[0], swapped[1]);
+    const Bytes cases[] = {swapped, Bytes{}, Bytes{'X', 'Y'}, Bytes{'B'}, Bytes{'B', 'A', 1, 2, 3}};
+    for (const Bytes& bytes : cases) {
+        SCOPED_TRACE(std::string(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 2)));
+        EXPECT_FALSE(loadBytes(bytes));
+        EXPECT_EQ(reader.status, "File is not in DIB format");
+        EXPECT_EQ(console, "sizeof(BitmapFileHeader)=14\n");
+        EXPECT_EQ(reader.image, nullptr);
+    }
 }
 
 TEST_F(BitmapFile, PathConstructorLoadsOpaque) {
