@@ -171,7 +171,14 @@ Level::~Level() {
                                   skyboxImporter, platformImporter};
     for (ModelImporter* importer : importers) delete importer;
     delete gemSatellite;
+    deleteContent();
+}
+
+// Nulls the pointer too, so that a second call, the destructor and the
+// trigger hand-off find no content rather than a freed one.
+void Level::deleteContent() {
     delete content;
+    content = nullptr;
 }
 
 void Level::reset() {

@@ -27,6 +27,7 @@ public:
     void handleTrigger(const char* name);
     void computeBoundingSpheres();
     void reset();
+    void deleteContent();
 
     void drawBufferObjects();
     void drawClientArrays();

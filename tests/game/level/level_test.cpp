@@ -301,4 +301,21 @@ TEST_F(LevelScenario, TriggerNamesReachTheContentRules) {
     });
 }
 
+// Deleting the content leaves none behind (the sanitizer pass reports it as
+// leaked otherwise once the level is gone), and a second call, a late
+// trigger and the destructor all find none.
+TEST_F(LevelScenario, DeleteContentLeavesNoContentAndIsHarmlessWithNone) {
+    play([](Level&, GameDriver& d) { d.hold(GLFW_KEY_ESC); });
+    ASSERT_NE(level->content, nullptr);
+    level->deleteContent();
+    EXPECT_EQ(level->content, nullptr);
+    level->deleteContent();
+    level->handleTrigger("cube0");
+    EXPECT_EQ(level->content, nullptr);
+    gCurrentLevel = nullptr;
+    keptLevels().pop_back();
+    delete level;
+    level = nullptr;
+}
+
 } // namespace
