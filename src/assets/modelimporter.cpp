@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 #include <glm/glm.hpp>
@@ -272,14 +273,22 @@ void ModelImporter::loadFile(const char* path, bool negate) {
     negateNormals = negate;
     // A second load on the same importer gets SDK objects of its own.
     if (!sdkObjectsLive) createSdkObjects();
+    // The two messages below do not say which file or why; the last line
+    // does, with the first reason (an import after a failed initialise can
+    // only say that it was not initialised).
+    std::string failure;
     bool initialised = importer->Initialize(path, -1, manager->GetIOSettings());
-    if (!initialised) std::printf("Probleme beim Initialiesieren des Files.\n");
+    if (!initialised) {
+        std::printf("Probleme beim Initialiesieren des Files.\n");
+        failure = importer->GetLastErrorString();
+    }
     manager->SetIOSettings(KFbxIOSettings::Create(manager, IOSROOT));
     bool imported = importer->Import(scene, false);
-    if (!imported) std::printf("Probleme beim Importieren des Files in die Szene.\n");
-    // The two messages above do not say which file; this line does.
-    if (!initialised || !imported)
-        std::printf("Model file %s could not be loaded: %s\n", path, importer->GetLastErrorString());
+    if (!imported) {
+        std::printf("Probleme beim Importieren des Files in die Szene.\n");
+        if (initialised) failure = importer->GetLastErrorString();
+    }
+    if (!initialised || !imported) std::printf("Model file %s could not be loaded: %s\n", path, failure.c_str());
     checkDebugHeap();
     traverseScene(scene);
     if (manager != nullptr) manager->Destroy();

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <glm/glm.hpp>
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/rotate_vector.hpp>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "assets/assimpcheck.h"
@@ -188,31 +191,50 @@ TEST(ModelImporter, ListsAFileWithoutMeshesAndBuildsNoModel) {
     EXPECT_EQ(load.importer.firstModel, nullptr);
 }
 
-TEST(ModelImporter, ReportsFilesThatCannotBeLoaded) {
-    Load missing("../tests/data/fbx/no_such_file.fbx");
-    EXPECT_EQ(missing.console.rfind(
-                  "Probleme beim Initialiesieren des Files.\nProbleme beim Importieren des Files in die Szene.\n"
-                  "Model file ../tests/data/fbx/no_such_file.fbx could not be loaded: ",
-                  0),
-              0u)
-        << missing.console;
-    EXPECT_EQ(missing.importer.firstModel, nullptr);
+struct UnloadableFile {
+    const char* name;
+    bool exists;           // false: the path names no file
+    std::string contents;  // what the file holds when it exists
+    bool initialiseFails;  // the file cannot even be recognised as FBX
+    const char* reason;    // the start of the reason named after the file
+};
 
-    // A file that opens but is cut short: only the import fails.
+void PrintTo(const UnloadableFile& c, std::ostream* os) { *os << c.name; }
+
+std::string cutBinaryScene() {
     fbxtest::SceneRecords scene;
     scene.addMesh(scene.addNode("Cut", 0), {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3});
     std::vector<uint8_t> bytes = fbxtest::writeBinary(scene.records(), {7400, true});
-    bytes.resize(bytes.size() / 2);
-    const std::string path = testfiles::scratchPath("cut.fbx");
-    fbxtest::saveFile(path, bytes);
-    Load cut(path);
-    EXPECT_EQ(cut.console.rfind("Probleme beim Importieren des Files in die Szene.\nModel file " + path +
-                                    " could not be loaded: ",
-                                0),
-              0u)
-        << cut.console;
-    EXPECT_EQ(cut.importer.firstModel, nullptr);
+    return std::string(bytes.begin(), bytes.begin() + bytes.size() / 2);
 }
+
+class UnloadableModelFile : public ::testing::TestWithParam<UnloadableFile> {};
+
+// Each failure prints the messages of the step that failed and then one line
+// naming the file with the first reason, never the later "not initialised".
+TEST_P(UnloadableModelFile, IsReportedWithItsFirstReason) {
+    const UnloadableFile& c = GetParam();
+    const std::string path = testfiles::scratchPath(std::string(c.name) + ".fbx");
+    std::remove(path.c_str());
+    if (c.exists) fbxtest::saveFile(path, std::vector<uint8_t>(c.contents.begin(), c.contents.end()));
+    Load load(path);
+    std::string expected = c.initialiseFails ? "Probleme beim Initialiesieren des Files.\n" : "";
+    expected += "Probleme beim Importieren des Files in die Szene.\nModel file " + path + " could not be loaded: ";
+    expected += std::string(c.reason);
+    EXPECT_EQ(load.console.rfind(expected, 0), 0u) << load.console;
+    EXPECT_EQ(load.console.find("not initialised"), std::string::npos) << load.console;
+    size_t reasonAt = load.console.find("could not be loaded: ") + std::strlen("could not be loaded: ");
+    EXPECT_NE(load.console.at(reasonAt), '\n') << "no reason given";
+    EXPECT_EQ(load.importer.firstModel, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnloadableModelFile,
+    ::testing::Values(UnloadableFile{"Missing", false, "", true, "cannot read "},
+                      UnloadableFile{"Empty", true, "", true, "not an FBX file"},
+                      UnloadableFile{"PlainText", true, "XY hello\n", true, "not an FBX file"},
+                      UnloadableFile{"CutBinary", true, cutBinaryScene(), false, ""}),
+    [](const ::testing::TestParamInfo<UnloadableFile>& info) { return std::string(info.param.name); });
 
 // Model order in mends.fbx: NoLayers, NoNormals, NoUVs, UnusedPoints.
 TEST(ModelImporter, FillsMeshesThatLackLayersOrNormalsOrCoordinates) {
