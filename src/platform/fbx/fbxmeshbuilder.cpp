@@ -50,7 +50,8 @@ FbxValue* FbxMeshBuilder::arrayOf(FbxRecord& record, const char* childName, bool
     FbxRecord* child = record.child(childName);
     if (child == nullptr) return nullptr;
     FbxValue* value = child->value(0);
-    if (value == nullptr || !value->isArray()) ok = fail(std::string(childName) + " is not an array");
+    // A text list of one number is kept as that number.
+    if (value == nullptr || !(value->isArray() || value->isNumber())) ok = fail(std::string(childName) + " is not an array");
     return ok ? value : nullptr;
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// Numbers of a text file gathered one by one into a single array value:
+// whole numbers while they all are, doubles from the first that is not.
+#include <cstddef>
+#include <cstdint>
+
+#include "fbxbuffer.h"
+#include "fbxvalue.h"
+
+class FbxNumberList {
+public:
+    void reserve(size_t count) { integers.reserve(count); }
+    void add(const FbxValue& number);
+    size_t size() const { return allWhole ? integers.size() : reals.size(); }
+    // Number i as a value of its own.
+    FbxValue at(size_t i) const {
+        return allWhole ? FbxValue::integer(integers[i]) : FbxValue::real(reals[i]);
+    }
+    // Whole numbers that all fit 32 bits become ints, as binary files keep
+    // indices; other whole numbers longs; anything else doubles.
+    FbxValue takeArray();
+
+private:
+    FbxBuffer<int64_t> integers;
+    FbxBuffer<double> reals;
+    bool allWhole = true;
+};
