@@ -20,6 +20,8 @@ using fbxtest::Value;
 
 namespace {
 
+std::vector<double> components(const fbxDouble3& v) { return {v[0], v[1], v[2]}; }
+
 class Tolerance : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -221,6 +223,33 @@ TEST_F(Tolerance, PassesOverSectionsTheImportDoesNotRead) {
     ASSERT_TRUE(import(text)) << importer->GetLastErrorString();
     EXPECT_EQ(tree(), kBoxTree);
     EXPECT_FALSE(import(text + "Takes: {\n"));  // a file cut short is still refused
+}
+
+// A 6.x text file as exporters of that time wrote it.
+TEST_F(Tolerance, ReadsAnFbx6FileWithItsNodesMeshesMaterialsAndTextures) {
+    ASSERT_TRUE(importer->Initialize("../tests/data/fbx/legacy6.fbx") && importer->Import(scene))
+        << importer->GetLastErrorString();
+    // The lamp's second parent is dropped; the unlinked camera is in no tree.
+    EXPECT_EQ(tree(), "Tetra(4 points 4 polygons 4 material Stone texture stone.png "
+                      "Leaf(4 points 3 polygons 1 material Wood texture wood.png Bone(3)))"
+                      "Lamp(10)");
+    KFbxNode* tetra = scene->GetRootNode()->GetChild(0);
+    EXPECT_EQ(components(tetra->LclTranslation.Get()), (std::vector<double>{0, 0, 5}));
+    EXPECT_EQ(components(tetra->LclRotation.Get()), (std::vector<double>{0, 0, 90}));
+    EXPECT_EQ(components(tetra->LclScaling.Get()), (std::vector<double>{2, 2, 2}));
+    KFbxMesh* mesh = tetra->GetMesh();
+    EXPECT_EQ(mesh->GetControlPoints()[3][2], 1.0);
+    EXPECT_EQ(mesh->GetPolygonVertex(3, 2), 3);
+    KFbxLayer* layer = mesh->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->GetNormals(), nullptr);
+    EXPECT_EQ(layer->GetNormals()->GetMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
+    EXPECT_EQ(layer->GetNormals()->GetDirectArray().GetCount(), 4);
+    const KFbxLayerElementUV* uvs = layer->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES);
+    ASSERT_NE(uvs, nullptr);
+    EXPECT_EQ(uvs->GetIndexArray().GetCount(), 12);
+    EXPECT_EQ(uvs->GetDirectArray().GetAt(2)[1], 1.0);
+    EXPECT_EQ(components(scene->GetRootNode()->GetChild(0)->GetChild(0)->LclTranslation.Get()), (std::vector<double>{1, 0, 0}));
 }
 
 TEST_F(Tolerance, NamesADamagedBinaryHeader) {
