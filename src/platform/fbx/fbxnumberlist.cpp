@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-void FbxNumberList::add(const FbxValue& number) {
-    if (allWhole && number.kind() == FbxValue::Integer) {
-        integers.push_back(number.asInteger());
+void FbxNumberList::add(const FbxNumber& number) {
+    if (allWhole && number.whole) {
+        integers.push_back(number.integer);
         return;
     }
     if (allWhole) {
@@ -12,7 +12,7 @@ void FbxNumberList::add(const FbxValue& number) {
         integers = FbxBuffer<int64_t>();
         allWhole = false;
     }
-    reals.push_back(number.asReal());
+    reals.push_back(number.whole ? static_cast<double>(number.integer) : number.real);
 }
 
 FbxValue FbxNumberList::takeArray() {

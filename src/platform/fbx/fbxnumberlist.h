@@ -7,10 +7,18 @@
 #include "fbxbuffer.h"
 #include "fbxvalue.h"
 
+// One number of a text file: whole (and then kept exactly) or real.
+struct FbxNumber {
+    bool whole = true;
+    int64_t integer = 0;
+    double real = 0.0;
+    FbxValue toValue() const { return whole ? FbxValue::integer(integer) : FbxValue::real(real); }
+};
+
 class FbxNumberList {
 public:
     void reserve(size_t count) { integers.reserve(count); }
-    void add(const FbxValue& number);
+    void add(const FbxNumber& number);
     size_t size() const { return allWhole ? integers.size() : reals.size(); }
     // Number i as a value of its own.
     FbxValue at(size_t i) const {

@@ -51,7 +51,7 @@ bool windowsSpecial(const std::string& word, double& out) {
 
 // A whole word as a number: whole (kept as an integer when it fits), real,
 // or inf / nan in the C library's or the old Windows spellings.
-bool toNumber(const std::string& word, FbxValue& out) {
+bool toNumber(const std::string& word, FbxNumber& out) {
     const char* first = word.data() + (word[0] == '+' ? 1 : 0);
     const char* last = word.data() + word.size();
     if (first == last) return false;
@@ -59,26 +59,20 @@ bool toNumber(const std::string& word, FbxValue& out) {
         int64_t whole;
         auto result = std::from_chars(first, last, whole);
         if (result.ec == std::errc() && result.ptr == last) {
-            out = FbxValue::integer(whole);
+            out.whole = true;
+            out.integer = whole;
             return true;
         }
     }
-    double real;
-    auto result = std::from_chars(first, last, real);
-    if (result.ptr == last && result.ec == std::errc()) {
-        out = FbxValue::real(real);
-        return true;
-    }
+    out.whole = false;
+    auto result = std::from_chars(first, last, out.real);
+    if (result.ptr == last && result.ec == std::errc()) return true;
     // Too large a magnitude becomes infinite, too small zero, as strtod has it.
     if (result.ptr == last && result.ec == std::errc::result_out_of_range) {
-        out = FbxValue::real(std::strtod(std::string(first, last).c_str(), nullptr));
+        out.real = std::strtod(std::string(first, last).c_str(), nullptr);
         return true;
     }
-    if (windowsSpecial(word, real)) {
-        out = FbxValue::real(real);
-        return true;
-    }
-    return false;
+    return windowsSpecial(word, out.real);
 }
 
 } // namespace
@@ -194,14 +188,17 @@ bool FbxTextParser::readValues(FbxRecord& out, int64_t& arrayCount) {
         }
         if (!expectValue || c == '{' || c == '}' || nameFollows()) break;
         FbxValue value = FbxValue::integer(0);
+        FbxNumber number;
+        bool isNumber = false;
         const int64_t countBefore = arrayCount;
-        if (!readValue(value, arrayCount)) return false;
+        if (!readValue(value, number, isNumber, arrayCount)) return false;
         expectValue = afterComma = false;
         if (arrayCount != countBefore) continue;
-        if (onlyNumbers && value.isNumber()) {
-            numbers.add(value);
+        if (onlyNumbers && isNumber) {
+            numbers.add(number);
             continue;
         }
+        if (isNumber) value = number.toValue();
         if (onlyNumbers)
             for (size_t i = 0; i < numbers.size(); ++i) out.values.push_back(numbers.at(i));
         onlyNumbers = false;
@@ -212,7 +209,9 @@ bool FbxTextParser::readValues(FbxRecord& out, int64_t& arrayCount) {
     return true;
 }
 
-bool FbxTextParser::readValue(FbxValue& out, int64_t& arrayCount) {
+// A string or a bare word goes to `out`, a number to `number` (with
+// isNumber set), an array count to `arrayCount`.
+bool FbxTextParser::readValue(FbxValue& out, FbxNumber& number, bool& isNumber, int64_t& arrayCount) {
     if (atEnd()) return fail("value expected");
     char c = text[pos];
     if (c == '"') {
@@ -224,15 +223,15 @@ bool FbxTextParser::readValue(FbxValue& out, int64_t& arrayCount) {
     std::string word;
     if (c == '*') {
         ++pos;
-        FbxValue count = FbxValue::integer(0);
-        if (arrayCount >= 0 || !readWord(word) || !toNumber(word, count) || count.kind() != FbxValue::Integer ||
-            count.asInteger() < 0)
+        FbxNumber count;
+        if (arrayCount >= 0 || !readWord(word) || !toNumber(word, count) || !count.whole || count.integer < 0)
             return fail("bad array count");
-        arrayCount = count.asInteger();
+        arrayCount = count.integer;
         return true;
     }
     if (!readWord(word)) return false;
-    if (toNumber(word, out)) return true;
+    isNumber = toNumber(word, number);
+    if (isNumber) return true;
     if (isNumberStart(word[0])) return fail("bad number");
     out = FbxValue::string(std::move(word));  // a bare word such as T or Y
     return true;
@@ -268,7 +267,7 @@ bool FbxTextParser::readArrayBody(int64_t count, FbxValue& out) {
         skipBlanks();
         while (!atEnd() && text[pos] != '}') {
             std::string word;
-            FbxValue number = FbxValue::integer(0);
+            FbxNumber number;
             if (!readWord(word)) return false;
             if (!toNumber(word, number)) return fail("bad number in array");
             numbers.add(number);

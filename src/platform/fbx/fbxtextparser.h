@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fbxnumberlist.h"
 #include "fbxrecord.h"
 
 class FbxTextParser {
@@ -34,7 +35,7 @@ private:
     bool readRecordList(int depth, bool inBraces, const std::string& parentName, std::vector<FbxRecord>& out);
     bool readRecord(int depth, FbxRecord& out);
     bool readValues(FbxRecord& out, int64_t& arrayCount);
-    bool readValue(FbxValue& out, int64_t& arrayCount);
+    bool readValue(FbxValue& out, FbxNumber& number, bool& isNumber, int64_t& arrayCount);
     bool readString(std::string& out);
     bool readWord(std::string& word);
     bool readArrayBody(int64_t count, FbxValue& out);
