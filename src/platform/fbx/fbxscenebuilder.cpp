@@ -181,6 +181,8 @@ KFbxNode* FbxSceneBuilder::makeNode(FbxRecord& record, const std::string& name, 
     scene->AddContent(node);
     if (!readTransforms(record, node)) return nullptr;
     if (!namedLayout || subclass.empty()) return node;
+    // A mesh node without geometry of its own may still be given a mesh by a link.
+    if (subclass == "Mesh" && record.child("Vertices") == nullptr) return node;
     KFbxObject* attribute = subclass == "Mesh" ? makeMesh(record, name) : makeAttribute(name, subclass);
     if (attribute == nullptr) return nullptr;
     node->SetNodeAttribute(KFbxCast<KFbxNodeAttribute>(attribute));

@@ -252,6 +252,37 @@ TEST_F(Tolerance, ReadsAnFbx6FileWithItsNodesMeshesMaterialsAndTextures) {
     EXPECT_EQ(components(scene->GetRootNode()->GetChild(0)->GetChild(0)->LclTranslation.Get()), (std::vector<double>{1, 0, 0}));
 }
 
+// Elements of a mesh that has no Layer record stand in the layer of their index.
+TEST_F(Tolerance, PutsElementsInTheLayerOfTheirIndexWhenNoLayerNamesThem) {
+    SceneRecords s;
+    Record& mesh = s.addMesh(s.addNode("M", 0), {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3});
+    fbxtest::addLayerElement(mesh, "LayerElementNormal", 0, "ByPolygonVertex", "Direct", {0, 0, 1, 0, 0, 1, 0, 0, 1});
+    fbxtest::addLayerElement(mesh, "LayerElementUV", 0, "ByVertice", "Direct", {0, 0, 1, 0, 0, 1});
+    fbxtest::addLayerElement(mesh, "LayerElementUV", 1, "ByVertice", "Direct", {0.5, 0.5, 0.5, 0.5, 0.5, 0.5});
+    ASSERT_TRUE(import(fbxtest::writeText(s.records()))) << importer->GetLastErrorString();
+    KFbxMesh* m = scene->GetRootNode()->GetChild(0)->GetMesh();
+    ASSERT_EQ(m->GetLayerCount(), 2);
+    ASSERT_NE(m->GetLayer(0)->GetNormals(), nullptr);
+    EXPECT_EQ(m->GetLayer(1)->GetNormals(), nullptr);
+    ASSERT_NE(m->GetLayer(1)->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES), nullptr);
+    EXPECT_EQ(m->GetLayer(1)->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES)->GetDirectArray().GetAt(0)[0], 0.5);
+    EXPECT_EQ(m->GetLayer(0)->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES)->GetDirectArray().GetAt(1)[0], 1.0);
+}
+
+// A 6.x mesh node whose geometry is an object of its own, linked by name.
+TEST_F(Tolerance, GivesAnFbx6MeshNodeWithoutGeometryTheLinkedOne) {
+    const std::string text =
+        "; FBX 6.1.0 project file\nObjects:  {\n"
+        "\tModel: \"Model::A\", \"Mesh\" {\n\t}\n"
+        "\tModel: \"Model::Empty\", \"Mesh\" {\n\t}\n"
+        "\tGeometry: \"Geometry::G\", \"Mesh\" {\n\t\tVertices: 0,0,0,1,0,0,0,1,0\n\t\tPolygonVertexIndex: 0,1,-3\n\t}\n}\n"
+        "Connections:  {\n\tConnect: \"OO\", \"Model::A\", \"Model::Scene\"\n"
+        "\tConnect: \"OO\", \"Model::Empty\", \"Model::Scene\"\n"
+        "\tConnect: \"OO\", \"Geometry::G\", \"Model::A\"\n}\n";
+    ASSERT_TRUE(import(text)) << importer->GetLastErrorString();
+    EXPECT_EQ(tree(), "A(4 points 3 polygons 1)Empty()");
+}
+
 TEST_F(Tolerance, NamesADamagedBinaryHeader) {
     std::vector<uint8_t> bytes = fbxtest::writeBinary(texturedBox().records(), {7400, false});
     for (uint8_t& b : bytes)
