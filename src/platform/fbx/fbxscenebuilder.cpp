@@ -1,7 +1,5 @@
 #include "fbxscenebuilder.h"
 
-#include <cstring>
-
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
