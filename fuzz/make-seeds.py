@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the BMP, mesh and image fuzz targets:
+"""Writes the seed corpora of the BMP, mesh and image fuzz targets, and the
+generated seeds of the FBX target (its other seeds are the test fixtures):
 small valid files and slightly broken ones. JPEG seeds are made
 with ImageMagick's convert; everything else is written here byte by byte.
 
@@ -186,8 +187,147 @@ def image_seeds():
     sixteen = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, 1000, 1, 16, 0x20)
     save("image", "cut16.tga", bytes((TGA,)) + sixteen + bytes(range(0, 250, 25)))
 
+# ---- FBX: 6.x layout, byte arrays, skipped sections, list ends -----------
+
+def fbx_value(value, compress):
+    kind = value[0]
+    if kind == "I":
+        return b"I" + struct.pack("<i", value[1])
+    if kind == "L":
+        return b"L" + struct.pack("<q", value[1])
+    if kind == "D":
+        return b"D" + struct.pack("<d", value[1])
+    if kind in ("S", "R"):
+        data = value[1].encode() if isinstance(value[1], str) else value[1]
+        return kind.encode() + struct.pack("<I", len(data)) + data
+    element = {"d": "<d", "i": "<i", "c": "<B"}[kind]
+    raw = b"".join(struct.pack(element, v) for v in value[1])
+    stored = zlib.compress(raw) if compress else raw
+    return kind.encode() + struct.pack("<III", len(value[1]), 1 if compress else 0, len(stored)) + stored
+
+
+def fbx_record(at, record, version, compress):
+    """A binary record starting at file offset `at`: a (name, values,
+    children) tuple, children alike, with optionally a fourth item, the
+    bytes that end its child list in place of the null record."""
+    name, values, children = record[:3]
+    list_end = record[3] if len(record) > 3 else None
+    wide = version >= 7500
+    number = "<Q" if wide else "<I"
+    data = b"".join(fbx_value(v, compress) for v in values)
+    head = 3 * struct.calcsize(number) + 1 + len(name)
+    body = data
+    for child in children:
+        body += fbx_record(at + head + len(body), child, version, compress)
+    if list_end is not None:
+        body += list_end
+    elif children or not values:
+        body += b"\0" * (25 if wide else 13)
+    end = at + head + len(body)
+    return struct.pack(number, end) + struct.pack(number, len(values)) + struct.pack(number, len(data)) + \
+        bytes((len(name),)) + name.encode() + body
+
+
+def fbx_binary(records, version, compress=False):
+    out = b"Kaydara FBX Binary  \0\x1a\0" + struct.pack("<I", version)
+    for record in records:
+        out += fbx_record(len(out), record, version, compress)
+    return out + b"\0" * (25 if version >= 7500 else 13) + b"\xab" * 16
+
+
+def name(kind, text):
+    return ("S", text + "\0\x01" + kind)
+
+
+def fbx6_scene():
+    """A node with its mesh inside its Model record, a child, a material and
+    a texture, linked by name."""
+    transform = ("Properties60", [], [
+        ("Property", [("S", "Lcl Translation"), ("S", "Lcl Translation"), ("S", "A+"),
+                      ("D", 1.0), ("D", 2.0), ("D", 3.0)], []),
+        ("Property", [("S", "Lcl Rotation"), ("S", "Lcl Rotation"), ("S", "A+"),
+                      ("D", 0.0), ("D", 0.0), ("D", 90.0)], [])])
+    layer = ("Layer", [("I", 0)], [("LayerElement", [], [("Type", [("S", "LayerElementNormal")], []),
+                                                       ("TypedIndex", [("I", 0)], [])])])
+    mesh = ("Model", [name("Model", "Box"), ("S", "Mesh")], [
+        transform,
+        ("Vertices", [("d", [0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0])], []),
+        ("PolygonVertexIndex", [("i", [0, 1, -3, 1, 3, -3])], []),
+        ("LayerElementNormal", [("I", 0)], [
+            ("MappingInformationType", [("S", "ByPolygonVertex")], []),
+            ("ReferenceInformationType", [("S", "Direct")], []),
+            ("Normals", [("d", [0, 0, 1] * 6)], [])]),
+        layer])
+    return [
+        ("FBXHeaderExtension", [], [("FBXVersion", [("I", 6100)], [])]),
+        ("Objects", [], [
+            mesh,
+            ("Model", [name("Model", "Limb"), ("S", "Limb")], [transform]),
+            ("Material", [name("Material", "Paint"), ("S", "")], []),
+            ("Texture", [name("Texture", "Paint"), ("S", "TextureVideoClip")],
+             [("RelativeFilename", [("S", "paint.png")], [])])]),
+        ("Connections", [], [
+            ("Connect", [("S", "OO"), name("Model", "Box"), name("Model", "Scene")], []),
+            ("Connect", [("S", "OO"), name("Model", "Limb"), name("Model", "Box")], []),
+            ("Connect", [("S", "OO"), name("Material", "Paint"), name("Model", "Box")], []),
+            ("Connect", [("S", "OO"), name("Texture", "Paint"), name("Model", "Box")], [])]),
+        ("Takes", [], [("Take", [("S", "Take 001")], [("KeyTime", [("d", [1, 2, 3])], [])])]),
+    ]
+
+
+def fbx7_extras(list_end):
+    """A 7.x scene with what the import passes over: a thumbnail byte array,
+    a byte array among a node's values, embedded media, links of other
+    kinds, two objects with one id, and child lists ended early."""
+    model = ("Model", [("L", 10), name("Model", "Box"), ("S", "Mesh"), ("c", [7] * 40)], [
+        ("Properties70", [], [("P", [("S", "Lcl Scaling"), ("S", "Lcl Scaling"), ("S", ""), ("S", "A"),
+                                     ("D", 2.0), ("D", 2.0), ("D", 2.0)], [])])], list_end)
+    geometry = ("Geometry", [("L", 11), name("Geometry", ""), ("S", "Mesh")], [
+        ("Vertices", [("d", [0, 0, 0, 1, 0, 0, 0, 1, 0])], []),
+        ("PolygonVertexIndex", [("i", [0, 1, -3])], []),
+        ("Edges", [("i", [0, 1, 2])], [])], list_end)
+    return [
+        ("FBXHeaderExtension", [], [("FBXVersion", [("I", 7400)], []),
+                                    ("Thumbnail", [("c", list(range(200)))], [])]),
+        ("Objects", [], [
+            model, geometry,
+            ("Model", [("L", 10), name("Model", "Again"), ("S", "Null")], []),
+            ("Video", [("L", 12), name("Video", "Clip"), ("S", "Clip")], [("Content", [("R", b"\x89PNG" * 8)], [])])],
+         list_end),
+        ("Connections", [], [
+            ("C", [("S", "OO"), ("L", 10), ("L", 0)], []),
+            ("C", [("S", "OO"), ("L", 11), ("L", 10)], []),
+            ("C", [("S", "OO"), ("L", 10), ("L", 10)], []),
+            ("C", [("S", "PP"), ("L", 10), ("S", "Visibility"), ("L", 11), ("S", "Visibility")], []),
+            ("C", [("S", "OP"), ("L", 12), ("L", 10), ("S", "DiffuseColor")], []),
+            ("C", [], [])]),
+    ]
+
+
+def fbx_seeds():
+    for version in (6100, 6000):
+        save("fbx", "fbx6_%d.fbx" % version, fbx_binary(fbx6_scene(), version))
+    save("fbx", "fbx6_zlib.fbx", fbx_binary(fbx6_scene(), 6100, compress=True))
+    ends = {"null": None, "zero_offset": b"\0\0\0\0" + b"\x09" * 9,
+            "padded": b"\0" * 13 + b"\x07" * 5, "parent": b""}
+    for label, list_end in ends.items():
+        save("fbx", "extras_%s.fbx" % label, fbx_binary(fbx7_extras(list_end), 7400, compress=label == "null"))
+    save("fbx", "extras_7500.fbx", fbx_binary(fbx7_extras(None), 7500))
+    save("fbx", "text_values.fbx", (
+        "; FBX 7.4.0 project file\nCreator: , \"x\"\nObjects: {\n"
+        " Model: 1, \"Model::A\", \"Mesh\" {\n  Properties70: {\n"
+        "   P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1.#INF,-1.#IND,nan\n  }\n }\n"
+        " Geometry: 2, \"Geometry::\", \"Mesh\" {\n  Vertices: *6 {\n   a: inf,0,0,1,-nan,0\n  }\n"
+        "  PolygonVertexIndex: *3 {\n   a: 0,1,-2\n  }\n }\n"
+        " Video: 3, \"Video::V\", \"Clip\" {\n  Content: ,\n   \"aGVsbG8=\", \"d29y\"\n }\n}\n"
+        "Connections: {\n C: \"OO\",1,0\n C: \"OO\",2,1\n C: \"PO\",2,\"x\",1\n}\n").encode())
+    legacy = os.path.join(os.path.dirname(CORPUS), "..", "tests", "data", "fbx", "legacy6.fbx")
+    with open(legacy, "rb") as source:
+        save("fbx", "legacy6.fbx", source.read())
+
 
 if __name__ == "__main__":
     bmp_seeds()
     mesh_seeds()
     image_seeds()
+    fbx_seeds()

@@ -231,7 +231,7 @@ void fillNormals(const NormalSource& normals, const NormalTurn& turn, bool negat
 
 } // namespace
 
-ModelImporter::ModelImporter() : negateNormals(false), sdkObjectsLive(false) {
+ModelImporter::ModelImporter() : negateNormals(false), sdkObjectsLive(false), meshNode(nullptr) {
     clearModelList();
     createSdkObjects();
     imageLoader = new ImageLoader();
@@ -291,6 +291,7 @@ void ModelImporter::loadFile(const char* path, bool negate) {
     if (!initialised || !imported) std::printf("Model file %s could not be loaded: %s\n", path, failure.c_str());
     checkDebugHeap();
     traverseScene(scene);
+    sharedControlPoints.clear();
     if (manager != nullptr) manager->Destroy();
     sdkObjectsLive = false;
 }
@@ -332,7 +333,10 @@ void ModelImporter::addMesh(KFbxNode* node) {
     KFbxMesh* mesh = node->GetMesh();
     if (mesh == nullptr) return;
     appendModel();
+    // Each node that shares the mesh places its own Model.
+    meshNode = node;
     extractMesh(mesh);
+    meshNode = nullptr;
     loadMaterials(node);
 }
 
@@ -370,9 +374,10 @@ KFbxXMatrix ModelImporter::getGlobalTransform(KFbxNode* node) {
 void ModelImporter::extractMesh(KFbxMesh* mesh) {
     Model* model = lastModel;
     checkDebugHeap();
+    restoreSharedControlPoints(mesh);
     KFbxVector4* points = mesh->GetControlPoints();
     const int pointCount = mesh->GetControlPointsCount();
-    KFbxNode* node = mesh->GetNode(0);
+    KFbxNode* node = meshNode != nullptr ? meshNode : mesh->GetNode(0);
     KFbxXMatrix global = node != nullptr ? getGlobalTransform(node) : KFbxXMatrix();
     KFbxVector4 rotation = global.GetR();
     checkDebugHeap();
@@ -405,6 +410,17 @@ void ModelImporter::extractMesh(KFbxMesh* mesh) {
     fillControlPointUVs(model, mesh, uvs0, n);
     checkDebugHeap();
     fillPolygonVertices(mesh, rotation);
+}
+
+void ModelImporter::restoreSharedControlPoints(KFbxMesh* mesh) {
+    if (mesh->GetNodeCount() < 2) return;
+    KFbxVector4* points = mesh->GetControlPoints();
+    const int count = mesh->GetControlPointsCount();
+    auto kept = sharedControlPoints.find(mesh);
+    if (kept == sharedControlPoints.end())
+        sharedControlPoints.emplace(mesh, std::vector<KFbxVector4>(points, points + count));
+    else
+        std::copy(kept->second.begin(), kept->second.end(), points);
 }
 
 // Position, texture coordinate and normal of every polygon vertex. Each

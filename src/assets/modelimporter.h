@@ -2,6 +2,9 @@
 // Turns one FBX file into a list of Models, one for every mesh node of the
 // file's scene, in the order of a depth-first walk. Geometry leaves the import
 // in world space; each mesh's materials give its Model a diffuse texture.
+#include <map>
+#include <vector>
+
 #include "fbxsdk.h"
 
 class Model;
@@ -42,6 +45,12 @@ private:
 
     void createSdkObjects();
     void fillPolygonVertices(KFbxMesh* mesh, const KFbxVector4& rotation);
+    // A mesh that several nodes share is baked for each from the file's own
+    // control points: they are kept aside before its first bake and put
+    // back before each later one.
+    void restoreSharedControlPoints(KFbxMesh* mesh);
 
     bool sdkObjectsLive;  // false once loadFile has destroyed the manager
+    KFbxNode* meshNode;   // the node whose mesh is being extracted
+    std::map<KFbxMesh*, std::vector<KFbxVector4>> sharedControlPoints;
 };

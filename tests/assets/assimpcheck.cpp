@@ -4,6 +4,8 @@
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "assets/model.h"
@@ -70,15 +72,26 @@ std::vector<std::string> ourDiffuseTextures(const std::string& path) {
     return names;
 }
 
-void expectSameGeometry(const std::vector<Model*>& ours, const std::vector<AssimpMesh>& theirs) {
+void expectSameGeometry(const std::vector<Model*>& ours, const std::vector<AssimpMesh>& theirs, bool allTriangles,
+                        float tolerance) {
     ASSERT_EQ(ours.size(), theirs.size());
     for (size_t i = 0; i < theirs.size(); ++i) {
         const Model& model = *ours[i];
-        EXPECT_EQ(model.getTriangleCount(), theirs[i].triangles) << "mesh " << i;
+        if (allTriangles) {
+            EXPECT_EQ(model.getTriangleCount(), theirs[i].triangles) << "mesh " << i;
+        }
         ASSERT_EQ(static_cast<size_t>(model.getPolygonVertexCount()), theirs[i].positions.size()) << "mesh " << i;
+        int wrong = 0;
         for (size_t m = 0; m < theirs[i].positions.size(); ++m)
-            for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(model.getPositions()[m][k], theirs[i].positions[m][k], 1e-4f) << "mesh " << i << " vertex " << m;
+            for (int k = 0; k < 3; ++k) {
+                // Single precision: far from the origin the allowance grows with the value.
+                const float expected = theirs[i].positions[m][k];
+                const float allowed = tolerance * std::max(1.0f, std::fabs(expected));
+                if (std::fabs(model.getPositions()[m][k] - expected) > allowed && ++wrong <= 5)
+                    ADD_FAILURE() << "mesh " << i << " vertex " << m << " axis " << k << ": "
+                                  << model.getPositions()[m][k] << " against " << expected;
+            }
+        EXPECT_EQ(wrong, 0) << "mesh " << i;
     }
 }
 

@@ -22,7 +22,12 @@ std::vector<AssimpMesh> readWithAssimp(const std::string& path);
 // of the diffuse texture its Model takes (the last one found), or "".
 std::vector<std::string> ourDiffuseTextures(const std::string& path);
 
-// Our Models' positions and triangle counts against Assimp's meshes.
-void expectSameGeometry(const std::vector<Model*>& ours, const std::vector<AssimpMesh>& theirs);
+// Our Models' positions, polygon vertex by polygon vertex, against Assimp's
+// meshes; and their triangle counts when every polygon is a triangle (the
+// import does not triangulate, so a quad counts as one triangle of four
+// polygon vertices, where Assimp counts none). Positions may differ by the
+// tolerance, relative to the value where that is larger than 1.
+void expectSameGeometry(const std::vector<Model*>& ours, const std::vector<AssimpMesh>& theirs,
+                        bool allTriangles = true, float tolerance = 1e-4f);
 
 } // namespace assimpcheck

@@ -387,6 +387,78 @@ TEST(ModelImporter, GivesIdenticalModelsForEveryFileForm) {
     }
 }
 
+// Two nodes, the second below the first, each with its own transform and
+// the same grid: one mesh shared by both, or a copy of it for each.
+fbxtest::SceneRecords twoNodesOneGrid(bool shared) {
+    fbxtest::SceneRecords s;
+    const double t1[3] = {3, -2, 7}, r1[3] = {15, -30, 100}, t2[3] = {-4, 1, 0}, r2[3] = {0, 90, 45}, s2[3] = {2, 1, 2};
+    int64_t first = s.addNode("First", 0, t1, r1);
+    int64_t second = s.addNode("Second", first, t2, r2, s2);
+    auto addGrid = [&s](int64_t node) {
+        fbxtest::Record& grid = s.addMesh(node, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 1}, {0, 1, -3, 0, 2, -4});
+        fbxtest::addLayerElement(grid, "LayerElementNormal", 0, "ByPolygonVertex", "Direct",
+                                 {0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0});
+        fbxtest::addLayer(grid, 0, {{"LayerElementNormal", 0}});
+        return grid.values[0].integer;
+    };
+    int64_t grid = addGrid(first);
+    if (shared)
+        s.connect(grid, second);
+    else
+        addGrid(second);
+    return s;
+}
+
+// Each node that shares a mesh gets a Model of its own, placed by its own
+// transform from the file's control points, as if each had its own copy.
+TEST(ModelImporter, BakesASharedMeshForEachNodeByItsOwnTransform) {
+    const std::string sharedPath = testfiles::scratchPath("shared.fbx"), copiedPath = testfiles::scratchPath("copied.fbx");
+    fbxtest::saveFile(sharedPath, fbxtest::writeBinary(twoNodesOneGrid(true).records(), {7400, true}));
+    fbxtest::saveFile(copiedPath, fbxtest::writeBinary(twoNodesOneGrid(false).records(), {7400, true}));
+    Load shared(sharedPath), copied(copiedPath);
+    ASSERT_EQ(shared.models.size(), 2u) << shared.console;
+    ASSERT_EQ(copied.models.size(), 2u) << copied.console;
+    EXPECT_EQ(shared.console, copied.console);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE("model " + std::to_string(i));
+        expectSameModel(*shared.models[i], *copied.models[i]);
+    }
+    EXPECT_NE(shared.models[0]->getPositions()[1], shared.models[1]->getPositions()[1]);
+}
+
+// The same scenes in the layout of FBX 6.x, text and binary, give the
+// Models and textures of their 7.x twins.
+TEST(ModelImporter, ReadsFbx6FilesAsTheir7Twins) {
+    const fbxtest::SceneRecords scenes[] = {richScene(), richScene("../Texturen/grid.png"), twoNodesOneGrid(true)};
+    for (size_t k = 0; k < 3; ++k) {
+        const fbxtest::SceneRecords& scene = scenes[k];
+        const std::string twinPath = testfiles::scratchPath("twin7_" + std::to_string(k) + ".fbx");
+        fbxtest::saveFile(twinPath, fbxtest::writeText(scene.records()));
+        std::vector<std::string> paths{testfiles::scratchPath("twin6_" + std::to_string(k) + ".fbx")};
+        fbxtest::saveFile(paths[0], fbxtest::writeText(scene.records6(), 6));
+        for (bool compressed : {false, true}) {
+            paths.push_back(testfiles::scratchPath("twin6_" + std::to_string(k) + (compressed ? "z" : "") + "b.fbx"));
+            fbxtest::saveFile(paths.back(), fbxtest::writeBinary(scene.records6(), {6100, compressed}));
+        }
+        const std::vector<std::string> twinTextures = assimpcheck::ourDiffuseTextures(twinPath);
+        ASSERT_EQ(twinTextures.size(), 2u);
+        if (k == 1) {
+            EXPECT_EQ(twinTextures[1], "../Texturen/grid.png.child");
+        }
+        for (const std::string& path : paths) EXPECT_EQ(assimpcheck::ourDiffuseTextures(path), twinTextures) << path;
+        if (k == 1) continue;  // textures need a GL context to become Models'
+        Load twin(twinPath);
+        ASSERT_EQ(twin.models.size(), 2u) << twin.console;
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(path);
+            Load old(path);
+            ASSERT_EQ(old.models.size(), 2u) << old.console;
+            EXPECT_EQ(old.console, twin.console);
+            for (size_t i = 0; i < 2; ++i) expectSameModel(*old.models[i], *twin.models[i]);
+        }
+    }
+}
+
 // A mesh large enough to be filled in slices on several threads, with more
 // polygon vertices than control points and a node turned about all three
 // axes: every entry must be what the rules give for it alone.

@@ -11,7 +11,9 @@ static_assert(sizeof(double) == 8 && sizeof(float) == 4, "FBX numbers are IEEE 7
 
 namespace {
 
-const char kSignature[] = "Kaydara FBX Binary  ";  // 20 characters, then a zero byte
+const char kName[] = "Kaydara FBX Binary";
+// After the name: two spaces, a zero byte, then 0x1A 0x00.
+const uint8_t kNameEnd[] = {' ', ' ', 0, 0x1A, 0};
 
 template <typename Kept, typename Stored>
 FbxBuffer<Kept> widen(const FbxBuffer<Stored>& stored) {
@@ -23,7 +25,7 @@ FbxBuffer<Kept> widen(const FbxBuffer<Stored>& stored) {
 } // namespace
 
 bool FbxBinaryParser::hasSignature(const uint8_t* bytes, size_t length) {
-    return length >= kHeaderSize && std::memcmp(bytes, kSignature, sizeof(kSignature)) == 0;
+    return length >= kHeaderSize && std::memcmp(bytes, kName, sizeof(kName) - 1) == 0;
 }
 
 bool FbxBinaryParser::fail(const std::string& reason) {
@@ -45,13 +47,47 @@ bool FbxBinaryParser::parse(const uint8_t* bytes, size_t length, FbxRecord& root
     message.clear();
     root = FbxRecord();
     if (!hasSignature(bytes, length)) return fail("no binary FBX signature");
+    // A file copied as text has its zero bytes changed, and nothing after
+    // the header can be trusted then.
+    if (std::memcmp(bytes + sizeof(kName) - 1, kNameEnd, sizeof(kNameEnd)) != 0)
+        return fail("binary FBX header is damaged");
     std::memcpy(&fileVersion, bytes + 23, sizeof(fileVersion));
     wideHeaders = fileVersion >= 7500;
     inflater = FbxArrayInflater();
     size_t pos = kHeaderSize;
-    if (!readRecordList(pos, size, 0, true, root.children)) return false;
+    if (!readRecordList(pos, size, 0, std::string(), root.children)) return false;
     // Large zlib arrays were only queued while the records were read.
     return inflater.inflateQueued() || fail("compressed array data is corrupt");
+}
+
+// A list ends with a record whose end offset is zero (the rest of that
+// null record is not looked at, as other readers do not), or, for a child
+// list, with its parent; a child list closed before its parent's end leaves
+// the bytes after it unread. The top-level list must end with a null record,
+// or the file is truncated.
+bool FbxBinaryParser::readRecordList(size_t& pos, size_t end, int depth, const std::string& parentName,
+                                     std::vector<FbxRecord>& out) {
+    if (depth > kMaxDepth) return fail("records nested too deeply");
+    const bool topLevel = depth == 0;
+    for (;;) {
+        if (!topLevel && end - pos < headerSize()) return true;
+        size_t start = pos;
+        RecordHeader header;
+        if (!readHeader(pos, end, header)) return false;
+        if (header.endOffset == 0) return true;
+        if (header.endOffset > end || header.endOffset < pos) return fail("record end offset out of place");
+        const size_t recordEnd = static_cast<size_t>(header.endOffset);
+        if (recordEnd - pos < header.nameLength) return fail("record name runs past the record");
+        std::string name(reinterpret_cast<const char*>(data + pos), header.nameLength);
+        pos += header.nameLength;
+        if (filter == nullptr || filter(depth, parentName, name)) {
+            out.emplace_back();
+            out.back().name = std::move(name);
+            if (!readRecord(pos, recordEnd, depth, header, out.back())) return false;
+        }
+        pos = recordEnd;
+        if (pos <= start) return fail("record does not advance");
+    }
 }
 
 bool FbxBinaryParser::readHeader(size_t& pos, size_t end, RecordHeader& header) {
@@ -71,33 +107,9 @@ bool FbxBinaryParser::readHeader(size_t& pos, size_t end, RecordHeader& header) 
     return readNumber(pos, end, header.nameLength);
 }
 
-bool FbxBinaryParser::readRecordList(size_t& pos, size_t end, int depth, bool topLevel,
-                                     std::vector<FbxRecord>& out) {
-    if (depth > kMaxDepth) return fail("records nested too deeply");
-    for (;;) {
-        // A child list may simply end with its parent; the top-level list
-        // must end with a null record, or the file is truncated.
-        if (pos == end && !topLevel) return true;
-        size_t start = pos;
-        RecordHeader header;
-        if (!readHeader(pos, end, header)) return false;
-        if (header.isNull()) {
-            if (!topLevel && pos != end) return fail("data after the end of a child list");
-            return true;
-        }
-        out.emplace_back();
-        if (!readRecord(pos, end, depth, header, out.back())) return false;
-        if (pos <= start) return fail("record does not advance");
-    }
-}
-
-bool FbxBinaryParser::readRecord(size_t& pos, size_t end, int depth, const RecordHeader& header,
+// The values and children of a record whose name has been read.
+bool FbxBinaryParser::readRecord(size_t& pos, size_t recordEnd, int depth, const RecordHeader& header,
                                  FbxRecord& out) {
-    if (header.endOffset > end || header.endOffset < pos) return fail("record end offset out of place");
-    size_t recordEnd = static_cast<size_t>(header.endOffset);
-    if (recordEnd - pos < header.nameLength) return fail("record name runs past the record");
-    out.name.assign(reinterpret_cast<const char*>(data + pos), header.nameLength);
-    pos += header.nameLength;
     if (recordEnd - pos < header.valueBytes) return fail("record values run past the record");
     size_t valuesEnd = pos + static_cast<size_t>(header.valueBytes);
     // Each value takes at least two bytes, which bounds a forged count.
@@ -108,8 +120,7 @@ bool FbxBinaryParser::readRecord(size_t& pos, size_t end, int depth, const Recor
         if (!readValue(pos, valuesEnd, out.values.back())) return false;
     }
     if (pos != valuesEnd) return fail("record values do not fill their length");
-    if (pos < recordEnd && !readRecordList(pos, recordEnd, depth + 1, false, out.children)) return false;
-    pos = recordEnd;
+    if (pos < recordEnd && !readRecordList(pos, recordEnd, depth + 1, out.name, out.children)) return false;
     return true;
 }
 
@@ -134,9 +145,24 @@ bool FbxBinaryParser::readValue(size_t& pos, size_t end, FbxValue& out) {
     }
     case 'f': case 'd': case 'l': case 'i': case 'b':
         return readArray(type, pos, end, out);
+    case 'c':
+        return skipByteArray(pos, end, out);
     default:
         return fail("unknown value type");
     }
+}
+
+// Byte arrays hold thumbnails, audio and the like, which the import never
+// reads: their bytes are passed over, neither inflated nor kept.
+bool FbxBinaryParser::skipByteArray(size_t& pos, size_t end, FbxValue& out) {
+    uint32_t elementCount, encoding, storedLength;
+    if (!readNumber(pos, end, elementCount) || !readNumber(pos, end, encoding) ||
+        !readNumber(pos, end, storedLength))
+        return false;
+    if (end - pos < storedLength) return fail("array runs past its record");
+    pos += storedLength;
+    out = FbxValue::skipped();
+    return true;
 }
 
 template <typename T>

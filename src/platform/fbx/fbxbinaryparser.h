@@ -19,7 +19,12 @@ public:
     static const uint64_t kMaxInflateRatio = 1032;
     static const uint64_t kMaxArrayBytes = uint64_t(1) << 30;
 
+    // True for data that starts as a binary FBX file; parse refuses one
+    // whose header past the name is damaged.
     static bool hasSignature(const uint8_t* data, size_t size);
+
+    // Records the filter turns down are passed over without being read.
+    void setFilter(FbxRecordFilter keep) { filter = keep; }
 
     // The top-level records become the children of root. False, with a
     // reason in error(), when the data is not a sound binary FBX file (root
@@ -32,13 +37,15 @@ private:
     struct RecordHeader {
         uint64_t endOffset, valueCount, valueBytes;
         uint8_t nameLength;
-        bool isNull() const { return endOffset == 0 && valueCount == 0 && valueBytes == 0 && nameLength == 0; }
     };
 
     bool fail(const std::string& reason);
-    bool readRecordList(size_t& pos, size_t end, int depth, bool topLevel, std::vector<FbxRecord>& out);
+    bool readRecordList(size_t& pos, size_t end, int depth, const std::string& parentName,
+                        std::vector<FbxRecord>& out);
+    size_t headerSize() const { return wideHeaders ? 25 : 13; }
     bool readHeader(size_t& pos, size_t end, RecordHeader& header);
-    bool readRecord(size_t& pos, size_t end, int depth, const RecordHeader& header, FbxRecord& out);
+    bool readRecord(size_t& pos, size_t recordEnd, int depth, const RecordHeader& header, FbxRecord& out);
+    bool skipByteArray(size_t& pos, size_t end, FbxValue& out);
     bool readValue(size_t& pos, size_t end, FbxValue& out);
     bool readArray(char type, size_t& pos, size_t end, FbxValue& out);
     // Reads an array's header and fills `out` with its elements, inflating
@@ -52,6 +59,7 @@ private:
     const uint8_t* data = nullptr;
     size_t size = 0;
     bool wideHeaders = false;
+    FbxRecordFilter filter = nullptr;
     uint32_t fileVersion = 0;
     std::string message;
     FbxArrayInflater inflater;

@@ -50,7 +50,8 @@ FbxValue* FbxMeshBuilder::arrayOf(FbxRecord& record, const char* childName, bool
     FbxRecord* child = record.child(childName);
     if (child == nullptr) return nullptr;
     FbxValue* value = child->value(0);
-    if (value == nullptr || !value->isArray()) ok = fail(std::string(childName) + " is not an array");
+    // A text list of one number is kept as that number.
+    if (value == nullptr || !(value->isArray() || value->isNumber())) ok = fail(std::string(childName) + " is not an array");
     return ok ? value : nullptr;
 }
 
@@ -173,8 +174,21 @@ bool FbxMeshBuilder::readElement(FbxRecord& record, KFbxMesh* mesh, const char* 
 }
 
 // `Layer: n { LayerElement { Type: "...", TypedIndex: k } ... }`. An element
-// that a layer names but the mesh lacks is left out of the layer.
+// that a layer names but the mesh lacks is left out of the layer. A mesh
+// without any Layer record has its elements of index k in layer k, as
+// other readers take them.
 bool FbxMeshBuilder::readLayers(const FbxRecord& geometry, KFbxMesh* mesh) {
+    if (geometry.child("Layer") == nullptr) {
+        for (const auto& normals : normalElements) {
+            while (mesh->GetLayerCount() <= normals.first) mesh->CreateLayer();
+            mesh->GetLayer(normals.first)->SetNormals(normals.second);
+        }
+        for (const auto& uvs : uvElements) {
+            while (mesh->GetLayerCount() <= uvs.first) mesh->CreateLayer();
+            mesh->GetLayer(uvs.first)->SetUVs(uvs.second, KFbxLayerElement::eDIFFUSE_TEXTURES);
+        }
+        return true;
+    }
     for (const FbxRecord& layerRecord : geometry.children) {
         if (layerRecord.name != "Layer") continue;
         int layerIndex;

@@ -6,6 +6,11 @@
 
 #include "fbxvalue.h"
 
+// Decides, by a record's depth (0 for the top level), its parent's name and
+// its own name, whether the reader keeps it; a record it does not keep is
+// passed over whole, unread.
+typedef bool (*FbxRecordFilter)(int depth, const std::string& parentName, const std::string& name);
+
 class FbxRecord {
 public:
     std::string name;

@@ -1,5 +1,7 @@
 #include "fbxscenebuilder.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,13 @@ std::string objectName(const std::string& stored) {
     size_t textSeparator = stored.find("::");
     if (textSeparator != std::string::npos) return stored.substr(textSeparator + 2);
     return stored;
+}
+
+// "Class::Name" for either spelling, so that 6.x links find their objects.
+std::string objectKey(const std::string& stored) {
+    size_t binarySeparator = stored.find(std::string("\0\1", 2));
+    if (binarySeparator == std::string::npos) return stored;
+    return stored.substr(binarySeparator + 2) + "::" + stored.substr(0, binarySeparator);
 }
 
 KFbxNodeAttribute::EAttributeType attributeTypeOf(const std::string& subclass) {
@@ -51,17 +60,52 @@ KFbxNodeAttribute::EAttributeType attributeTypeOf(const std::string& subclass) {
     return KFbxNodeAttribute::eUNIDENTIFIED;
 }
 
-// `P: "Lcl Translation", "Lcl Translation", "", "A", x, y, z`
+// The three numbers of a transform property: `P: "Lcl Translation",
+// "Lcl Translation", "", "A", x, y, z` (7.x) or `Property: "Lcl Translation",
+// "Lcl Translation", "A+", x, y, z` (6.x): the first three numbers after the
+// name and the type.
 bool readDouble3(const FbxRecord& property, fbxDouble3& out) {
-    for (size_t k = 0; k < 3; ++k) {
-        const FbxValue* v = property.value(4 + k);
-        if (v == nullptr || !v->isNumber()) return false;
-        out[static_cast<int>(k)] = v->asReal();
+    int found = 0;
+    for (size_t k = 2; k < property.values.size() && found < 3; ++k) {
+        const FbxValue& v = property.values[k];
+        if (v.isNumber()) out[found++] = v.asReal();
+        else if (found > 0 || !v.isString()) return false;
     }
-    return true;
+    return found == 3;
+}
+
+// Properties70 with P records (7.x) or Properties60 with Property records (6.x).
+template <typename Visit> void forEachProperty(const FbxRecord& record, const Visit& visit) {
+    static const std::pair<const char*, const char*> lists[] = {{"Properties70", "P"}, {"Properties60", "Property"}};
+    for (const auto& list : lists) {
+        const FbxRecord* properties = record.child(list.first);
+        if (properties == nullptr) continue;
+        for (const FbxRecord& property : properties->children) {
+            const FbxValue* propertyName = property.value(0);
+            if (property.name == list.second && propertyName != nullptr && propertyName->isString())
+                visit(property, propertyName->asString());
+        }
+    }
+}
+
+bool isOneOf(const std::string& name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
 }
 
 } // namespace
+
+bool FbxSceneBuilder::wantsRecord(int depth, const std::string& parentName, const std::string& name) {
+    if (depth == 0) return isOneOf(name, {"FBXHeaderExtension", "Objects", "Connections"});
+    if (depth == 1 && parentName == "FBXHeaderExtension") return name == "FBXVersion";
+    if (depth == 1 && parentName == "Objects")
+        return isOneOf(name, {"Model", "Geometry", "NodeAttribute", "Material", "Texture"});
+    if (depth == 2)
+        return isOneOf(name, {"Properties70", "Properties60", "Vertices", "PolygonVertexIndex", "LayerElementNormal",
+                              "LayerElementUV", "Layer", "RelativeFilename", "FileName"});
+    return true;
+}
 
 bool FbxSceneBuilder::fail(const std::string& reason) {
     if (message.empty()) message = reason;
@@ -70,93 +114,101 @@ bool FbxSceneBuilder::fail(const std::string& reason) {
 
 bool FbxSceneBuilder::build(FbxRecord& file) {
     objectsById.clear();
-    if (!checkVersion(file)) return false;
+    objectsByName.clear();
+    nodeTextures.clear();
     if (FbxRecord* objects = file.child("Objects"))
         for (FbxRecord& record : objects->children)
             if (!readObject(record)) return false;
     if (const FbxRecord* connections = file.child("Connections"))
         for (const FbxRecord& record : connections->children)
-            if (record.name == "C" && !readConnection(record)) return false;
+            if (record.name == "C" || record.name == "Connect") readConnection(record);
+    attachTexturesOfNodes();
     return checkNodeDepth();
 }
 
-// FBX 6 files describe their scene in another way, which is not read.
-bool FbxSceneBuilder::checkVersion(const FbxRecord& file) {
-    const FbxRecord* header = file.child("FBXHeaderExtension");
-    const FbxRecord* version = header ? header->child("FBXVersion") : nullptr;
-    const FbxValue* number = version ? version->value(0) : nullptr;
-    if (number != nullptr && number->isNumber() && number->asInteger() < 7000)
-        return fail("FBX files before version 7 are not read");
-    return true;
-}
-
+// `Kind: id, "name", "subclass"` (7.x) or `Kind: "Class::name", "subclass"`
+// (6.x). An object without either cannot be linked to and is passed over,
+// as is one whose id or name an earlier object has taken.
 bool FbxSceneBuilder::readObject(FbxRecord& record) {
-    static const char* const kinds[] = {"Model", "Geometry", "NodeAttribute", "Material", "Texture"};
-    bool wanted = false;
-    for (const char* kind : kinds) wanted = wanted || record.name == kind;
-    if (!wanted) return true;
-    const FbxValue* id = record.value(0);
-    const FbxValue* storedName = record.value(1);
-    const FbxValue* subclass = record.value(2);
-    if (id == nullptr || !id->isNumber() || storedName == nullptr || !storedName->isString())
-        return fail(record.name + " object without id and name");
-    if (objectsById.count(id->asInteger()) != 0) return fail("two objects share an id");
+    const FbxValue* first = record.value(0);
+    if (first == nullptr) return true;
+    const bool namedLayout = first->isString();
+    const FbxValue* storedName = namedLayout ? first : record.value(1);
+    const FbxValue* subclass = record.value(namedLayout ? 1 : 2);
+    if (storedName == nullptr || !storedName->isString() || (!namedLayout && !first->isNumber())) return true;
+    const std::string key = objectKey(storedName->asString());
+    if (namedLayout ? objectsByName.count(key) != 0 : objectsById.count(first->asInteger()) != 0) return true;
     std::string sub = (subclass && subclass->isString()) ? subclass->asString() : std::string();
-    KFbxObject* object = makeObject(record, objectName(storedName->asString()), sub);
+    KFbxObject* object = makeObject(record, objectName(storedName->asString()), sub, namedLayout);
     if (object == nullptr) return false;
-    objectsById[id->asInteger()] = object;
+    if (namedLayout)
+        objectsByName[key] = object;
+    else
+        objectsById[first->asInteger()] = object;
     return true;
 }
 
-KFbxObject* FbxSceneBuilder::makeObject(FbxRecord& record, const std::string& name,
-                                        const std::string& subclass) {
-    KFbxSdkManager* manager = scene->GetFbxSdkManager();
-    if (record.name == "Model") return makeNode(record, name);
+KFbxObject* FbxSceneBuilder::makeObject(FbxRecord& record, const std::string& name, const std::string& subclass,
+                                        bool namedLayout) {
+    if (record.name == "Model") return makeNode(record, name, subclass, namedLayout);
     if (record.name == "Material") return makeMaterial(record, name);
     if (record.name == "Texture") return makeTexture(record, name);
-    if (record.name == "Geometry" && subclass == "Mesh") {
-        FbxMeshBuilder meshBuilder(scene);
-        KFbxMesh* mesh = meshBuilder.build(record, name);
-        if (mesh == nullptr) fail("mesh " + name + ": " + meshBuilder.error());
-        return mesh;
-    }
-    KFbxNodeAttribute* attribute = KFbxNodeAttribute::Create(manager, name.c_str(), attributeTypeOf(subclass));
+    if (record.name == "Geometry" && subclass == "Mesh") return makeMesh(record, name);
+    return makeAttribute(name, subclass);
+}
+
+KFbxObject* FbxSceneBuilder::makeAttribute(const std::string& name, const std::string& subclass) {
+    KFbxNodeAttribute* attribute =
+        KFbxNodeAttribute::Create(scene->GetFbxSdkManager(), name.c_str(), attributeTypeOf(subclass));
     scene->AddContent(attribute);
     return attribute;
 }
 
-KFbxNode* FbxSceneBuilder::makeNode(const FbxRecord& record, const std::string& name) {
+KFbxObject* FbxSceneBuilder::makeMesh(FbxRecord& record, const std::string& name) {
+    FbxMeshBuilder meshBuilder(scene);
+    KFbxMesh* mesh = meshBuilder.build(record, name);
+    if (mesh == nullptr) fail("mesh " + name + ": " + meshBuilder.error());
+    return mesh;
+}
+
+// A 6.x node carries its attribute itself: a mesh's geometry sits in the
+// node's own record, and any other kind is told by the subclass.
+KFbxNode* FbxSceneBuilder::makeNode(FbxRecord& record, const std::string& name, const std::string& subclass,
+                                    bool namedLayout) {
     KFbxNode* node = KFbxNode::Create(scene->GetFbxSdkManager(), name.c_str());
     scene->AddContent(node);
-    const FbxRecord* properties = record.child("Properties70");
-    if (properties == nullptr) return node;
-    for (const FbxRecord& property : properties->children) {
-        const FbxValue* propertyName = property.value(0);
-        if (property.name != "P" || propertyName == nullptr) continue;
+    if (!readTransforms(record, node)) return nullptr;
+    if (!namedLayout || subclass.empty()) return node;
+    // A mesh node without geometry of its own may still be given a mesh by a link.
+    if (subclass == "Mesh" && record.child("Vertices") == nullptr) return node;
+    KFbxObject* attribute = subclass == "Mesh" ? makeMesh(record, name) : makeAttribute(name, subclass);
+    if (attribute == nullptr) return nullptr;
+    node->SetNodeAttribute(KFbxCast<KFbxNodeAttribute>(attribute));
+    return node;
+}
+
+bool FbxSceneBuilder::readTransforms(const FbxRecord& record, KFbxNode* node) {
+    bool sound = true;
+    forEachProperty(record, [&](const FbxRecord& property, const std::string& propertyName) {
         KFbxTypedProperty<fbxDouble3>* target = nullptr;
-        if (propertyName->asString() == "Lcl Translation") target = &node->LclTranslation;
-        if (propertyName->asString() == "Lcl Rotation") target = &node->LclRotation;
-        if (propertyName->asString() == "Lcl Scaling") target = &node->LclScaling;
-        if (target == nullptr) continue;
+        if (propertyName == "Lcl Translation") target = &node->LclTranslation;
+        if (propertyName == "Lcl Rotation") target = &node->LclRotation;
+        if (propertyName == "Lcl Scaling") target = &node->LclScaling;
         fbxDouble3 value;
+        if (target == nullptr || !sound) return;
         if (!readDouble3(property, value)) {
-            fail("node " + name + ": " + propertyName->asString() + " without three numbers");
-            return nullptr;
+            sound = fail("node " + std::string(node->GetName()) + ": " + propertyName + " without three numbers");
+            return;
         }
         target->Set(value);
-    }
-    return node;
+    });
+    return sound;
 }
 
 KFbxObject* FbxSceneBuilder::makeMaterial(const FbxRecord& record, const std::string& name) {
     KFbxSurfaceMaterial* material = KFbxSurfaceMaterial::Create(scene->GetFbxSdkManager(), name.c_str());
     scene->AddContent(material);
-    if (const FbxRecord* properties = record.child("Properties70"))
-        for (const FbxRecord& property : properties->children) {
-            const FbxValue* propertyName = property.value(0);
-            if (property.name == "P" && propertyName && propertyName->isString())
-                material->AddProperty(propertyName->asString());
-        }
+    forEachProperty(record, [&](const FbxRecord&, const std::string& propertyName) { material->AddProperty(propertyName); });
     return material;
 }
 
@@ -168,38 +220,69 @@ KFbxObject* FbxSceneBuilder::makeTexture(const FbxRecord& record, const std::str
     return texture;
 }
 
-KFbxObject* FbxSceneBuilder::objectOf(const FbxValue* id) const {
-    if (id == nullptr || !id->isNumber()) return nullptr;
-    auto found = objectsById.find(id->asInteger());
-    return found == objectsById.end() ? nullptr : found->second;
+// An id (7.x; 0 is the scene's root) or a name (6.x; "Model::Scene" is the root).
+KFbxObject* FbxSceneBuilder::objectOf(const FbxValue* key) const {
+    if (key == nullptr) return nullptr;
+    if (key->isNumber()) {
+        if (key->asInteger() == 0) return scene->GetRootNode();
+        auto found = objectsById.find(key->asInteger());
+        return found == objectsById.end() ? nullptr : found->second;
+    }
+    if (!key->isString()) return nullptr;
+    const std::string name = objectKey(key->asString());
+    if (name == "Model::Scene") return scene->GetRootNode();
+    auto found = objectsByName.find(name);
+    return found == objectsByName.end() ? nullptr : found->second;
 }
 
-// `C: "OO", child, parent` and `C: "OP", child, parent, "Property"`.
-// Links between objects the import does not use are passed over.
-bool FbxSceneBuilder::readConnection(const FbxRecord& record) {
+// `C: "OO", child, parent` and `C: "OP", child, parent, "Property"` (7.x,
+// by id), `Connect: ...` the same by name (6.x). Every other link, and one
+// whose ends are not objects the import made, is passed over; so is a link
+// that would give a node a second parent or make it its own ancestor.
+void FbxSceneBuilder::readConnection(const FbxRecord& record) {
     const FbxValue* type = record.value(0);
-    const FbxValue* parentId = record.value(2);
-    if (type == nullptr || !type->isString() || parentId == nullptr || !parentId->isNumber())
-        return fail("connection without type, child and parent");
+    if (type == nullptr || !type->isString()) return;
+    const bool objectToProperty = type->asString() == "OP";
+    if (type->asString() != "OO" && !objectToProperty) return;
     KFbxObject* child = objectOf(record.value(1));
-    KFbxObject* parent = parentId->asInteger() == 0 ? scene->GetRootNode() : objectOf(parentId);
-    if (child == nullptr || parent == nullptr) return true;
-    if (type->asString() == "OP") {
+    KFbxObject* parent = objectOf(record.value(2));
+    if (child == nullptr || parent == nullptr) return;
+    if (objectToProperty) {
         const FbxValue* property = record.value(3);
         if (property && property->isString() && KFbxCast<KFbxTexture>(child) && KFbxCast<KFbxSurfaceMaterial>(parent))
             parent->ConnectPropertySrcObject(property->asString(), child);
-        return true;
+        return;
     }
     KFbxNode* parentNode = KFbxCast<KFbxNode>(parent);
-    if (type->asString() != "OO" || parentNode == nullptr) return true;
+    if (parentNode == nullptr) return;
     if (KFbxNode* childNode = KFbxCast<KFbxNode>(child)) {
-        if (!parentNode->AddChild(childNode)) return fail("node " + std::string(childNode->GetName()) + " has two parents or is its own ancestor");
+        parentNode->AddChild(childNode);
     } else if (KFbxNodeAttribute* attribute = KFbxCast<KFbxNodeAttribute>(child)) {
         if (parentNode->GetNodeAttribute() == nullptr) parentNode->SetNodeAttribute(attribute);
     } else if (KFbxCast<KFbxSurfaceMaterial>(child)) {
         parentNode->ConnectSrcObject(child);
+    } else if (KFbxTexture* texture = KFbxCast<KFbxTexture>(child)) {
+        nodeTextures.emplace_back(texture, parentNode);
     }
-    return true;
+}
+
+// Older files link a texture to the node and not to a material. It becomes
+// the diffuse texture of the node's first material, or of a material made
+// for it when the node has none, as the SDK turns such files into materials.
+void FbxSceneBuilder::attachTexturesOfNodes() {
+    for (const auto& link : nodeTextures) {
+        KFbxTexture* texture = link.first;
+        KFbxNode* node = link.second;
+        KFbxSurfaceMaterial* material = node->GetMaterial(0);
+        if (material == nullptr) {
+            material = KFbxSurfaceMaterial::Create(scene->GetFbxSdkManager(), texture->GetName());
+            scene->AddContent(material);
+            node->ConnectSrcObject(material);
+        }
+        const std::vector<KFbxObject*>* present = material->PropertySources(KFbxSurfaceMaterial::sDiffuse);
+        if (present == nullptr || std::find(present->begin(), present->end(), texture) == present->end())
+            material->ConnectPropertySrcObject(KFbxSurfaceMaterial::sDiffuse, texture);
+    }
 }
 
 bool FbxSceneBuilder::checkNodeDepth() {

@@ -1,16 +1,22 @@
 #pragma once
-// Builds a scene from the record tree of an FBX 7.x file: the objects under
+// Builds a scene from the record tree of an FBX file: the objects under
 // `Objects` (nodes, meshes and other node attributes, materials, textures)
-// and the links between them under `Connections`.
+// and the links between them under `Connections`. Both layouts are read:
+// 7.x, where objects have numeric ids and meshes are `Geometry` objects,
+// and 6.x, where objects are known by their names ("Model::Cube") and a
+// mesh sits inside its node's `Model` record.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "fbxrecord.h"
 
 class KFbxObject;
 class KFbxNode;
 class KFbxScene;
+class KFbxTexture;
 
 class FbxSceneBuilder {
 public:
@@ -19,24 +25,36 @@ public:
 
     explicit FbxSceneBuilder(KFbxScene* targetScene) : scene(targetScene) {}
 
-    // Fills the scene from the file's top-level records; false, with a reason
-    // in error(), when the file is not a sound FBX 7.x scene.
+    // The records the build reads; the parsers pass over all others
+    // (thumbnails, animation, takes, embedded media, ...).
+    static bool wantsRecord(int depth, const std::string& parentName, const std::string& name);
+
+    // Fills the scene from the file's top-level records; false, with a
+    // reason in error(), when what the import needs is damaged. Links the
+    // import cannot use, a second object with an id already taken and a
+    // second parent of a node are passed over.
     bool build(FbxRecord& file);
     const std::string& error() const { return message; }
 
 private:
     bool fail(const std::string& reason);
-    bool checkVersion(const FbxRecord& file);
     bool readObject(FbxRecord& record);
-    KFbxObject* makeObject(FbxRecord& record, const std::string& name, const std::string& subclass);
-    KFbxNode* makeNode(const FbxRecord& record, const std::string& name);
+    KFbxObject* makeObject(FbxRecord& record, const std::string& name, const std::string& subclass, bool namedLayout);
+    KFbxNode* makeNode(FbxRecord& record, const std::string& name, const std::string& subclass, bool namedLayout);
+    bool readTransforms(const FbxRecord& record, KFbxNode* node);
+    KFbxObject* makeMesh(FbxRecord& record, const std::string& name);
+    KFbxObject* makeAttribute(const std::string& name, const std::string& subclass);
     KFbxObject* makeMaterial(const FbxRecord& record, const std::string& name);
     KFbxObject* makeTexture(const FbxRecord& record, const std::string& name);
-    bool readConnection(const FbxRecord& record);
-    KFbxObject* objectOf(const FbxValue* id) const;
+    void readConnection(const FbxRecord& record);
+    KFbxObject* objectOf(const FbxValue* key) const;
+    void attachTexturesOfNodes();
     bool checkNodeDepth();
 
     KFbxScene* scene;
     std::string message;
     std::unordered_map<int64_t, KFbxObject*> objectsById;
+    std::unordered_map<std::string, KFbxObject*> objectsByName;
+    // Textures linked straight to a node, as older files do.
+    std::vector<std::pair<KFbxTexture*, KFbxNode*>> nodeTextures;
 };

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "fbxnumberlist.h"
 
 namespace {
 
@@ -11,27 +15,64 @@ bool isNameChar(char c) {
            c == '|' || c == '-' || c == '.';
 }
 
+// A value that is neither a string nor a count runs until a blank, a comma,
+// a brace, a quote, a comment or a colon.
+bool isWordChar(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u > ' ' && u != 0x7f && c != ',' && c != '{' && c != '}' && c != '"' && c != ';' && c != ':';
+}
+
 bool isNumberStart(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
 
-bool isNumberChar(char c) { return isNumberStart(c) || c == 'e' || c == 'E'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool isWholeNumber(const std::string& token) {
-    return token.find_first_of(".eE") == std::string::npos;
+bool contains(const std::string& word, const char* part) {
+    std::string lower(word);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::toupper(c); });
+    return lower.find(part) != std::string::npos;
 }
 
-// Parses a whole token as a number; false when it is not one.
-bool toInteger(const std::string& token, int64_t& out) {
-    const char* first = token.data() + (token[0] == '+' ? 1 : 0);
-    const char* last = token.data() + token.size();
-    auto result = std::from_chars(first, last, out);
-    return result.ec == std::errc() && result.ptr == last;
+// The old Windows run time writes infinities as 1.#INF and other
+// not-a-numbers as 1.#IND, 1.#QNAN or 1.#SNAN (with digits after them
+// under a precision).
+bool windowsSpecial(const std::string& word, double& out) {
+    if (word.find('#') == std::string::npos) return false;
+    const bool negative = word[0] == '-';
+    if (contains(word, "#INF")) {
+        out = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (contains(word, "#IND") || contains(word, "#QNAN") || contains(word, "#SNAN") || contains(word, "#NAN")) {
+        out = negative ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    return false;
 }
 
-bool toReal(const std::string& token, double& out) {
-    const char* first = token.data() + (token[0] == '+' ? 1 : 0);
-    const char* last = token.data() + token.size();
-    auto result = std::from_chars(first, last, out);
-    return result.ec == std::errc() && result.ptr == last && std::isfinite(out);
+// A whole word as a number: whole (kept as an integer when it fits), real,
+// or inf / nan in the C library's or the old Windows spellings.
+bool toNumber(const std::string& word, FbxNumber& out) {
+    const char* first = word.data() + (word[0] == '+' ? 1 : 0);
+    const char* last = word.data() + word.size();
+    if (first == last) return false;
+    if (word.find_first_of(".eEiInN#") == std::string::npos) {
+        int64_t whole;
+        auto result = std::from_chars(first, last, whole);
+        if (result.ec == std::errc() && result.ptr == last) {
+            out.whole = true;
+            out.integer = whole;
+            return true;
+        }
+    }
+    out.whole = false;
+    auto result = std::from_chars(first, last, out.real);
+    if (result.ptr == last && result.ec == std::errc()) return true;
+    // Too large a magnitude becomes infinite, too small zero, as strtod has it.
+    if (result.ptr == last && result.ec == std::errc::result_out_of_range) {
+        out.real = std::strtod(std::string(first, last).c_str(), nullptr);
+        return true;
+    }
+    return windowsSpecial(word, out.real);
 }
 
 } // namespace
@@ -55,7 +96,7 @@ void FbxTextParser::skipBlanks() {
         char c = text[pos];
         if (c == ';') {
             while (pos < size && text[pos] != '\n') ++pos;
-        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+        } else if (isBlank(c)) {
             ++pos;
         } else {
             return;
@@ -85,10 +126,11 @@ bool FbxTextParser::parse(const char* data, size_t length, FbxRecord& root) {
     pos = (length >= 3 && static_cast<unsigned char>(data[0]) == 0xEF) ? 3 : 0;
     message.clear();
     root = FbxRecord();
-    return readRecordList(0, false, root.children);
+    return readRecordList(0, false, std::string(), root.children);
 }
 
-bool FbxTextParser::readRecordList(int depth, bool inBraces, std::vector<FbxRecord>& out) {
+bool FbxTextParser::readRecordList(int depth, bool inBraces, const std::string& parentName,
+                                   std::vector<FbxRecord>& out) {
     if (depth > kMaxDepth) return fail("records nested too deeply");
     for (;;) {
         skipBlanks();
@@ -98,13 +140,19 @@ bool FbxTextParser::readRecordList(int depth, bool inBraces, std::vector<FbxReco
             ++pos;
             return true;
         }
+        std::string name;
+        if (!readName(name)) return false;
+        if (filter != nullptr && !filter(depth, parentName, name)) {
+            if (!skipRecord()) return false;
+            continue;
+        }
         out.emplace_back();
+        out.back().name = std::move(name);
         if (!readRecord(depth, out.back())) return false;
     }
 }
 
 bool FbxTextParser::readRecord(int depth, FbxRecord& out) {
-    if (!readName(out.name)) return false;
     int64_t arrayCount = -1;
     if (!readValues(out, arrayCount)) return false;
     skipBlanks();
@@ -116,24 +164,54 @@ bool FbxTextParser::readRecord(int depth, FbxRecord& out) {
     }
     if (!hasBlock) return true;
     ++pos;
-    return readRecordList(depth + 1, true, out.children);
+    return readRecordList(depth + 1, true, out.name, out.children);
 }
 
+// Values separated by commas. An empty value (`Content: ,` or `A: 1,,2`)
+// is passed over, and a comma before the next record or a closing brace
+// ends the list. Two or more numbers alone become one array value.
 bool FbxTextParser::readValues(FbxRecord& out, int64_t& arrayCount) {
-    skipBlanks();
-    if (atEnd() || text[pos] == '{' || text[pos] == '}' || nameFollows()) return true;
+    FbxNumberList numbers;
+    bool onlyNumbers = true;
+    bool expectValue = true, afterComma = false;
     for (;;) {
+        skipBlanks();
+        if (atEnd()) {
+            if (afterComma) return fail("value expected");
+            break;
+        }
+        const char c = text[pos];
+        if (c == ',') {
+            ++pos;
+            expectValue = afterComma = true;
+            continue;
+        }
+        if (!expectValue || c == '{' || c == '}' || nameFollows()) break;
         FbxValue value = FbxValue::integer(0);
-        if (!readValue(value, arrayCount)) return false;
-        if (arrayCount < 0) out.values.push_back(std::move(value));
-        skipBlanks();
-        if (atEnd() || text[pos] != ',') return true;
-        ++pos;
-        skipBlanks();
+        FbxNumber number;
+        bool isNumber = false;
+        const int64_t countBefore = arrayCount;
+        if (!readValue(value, number, isNumber, arrayCount)) return false;
+        expectValue = afterComma = false;
+        if (arrayCount != countBefore) continue;
+        if (onlyNumbers && isNumber) {
+            numbers.add(number);
+            continue;
+        }
+        if (isNumber) value = number.toValue();
+        if (onlyNumbers)
+            for (size_t i = 0; i < numbers.size(); ++i) out.values.push_back(numbers.at(i));
+        onlyNumbers = false;
+        out.values.push_back(std::move(value));
     }
+    if (onlyNumbers && numbers.size() == 1) out.values.push_back(numbers.at(0));
+    if (onlyNumbers && numbers.size() > 1) out.values.push_back(numbers.takeArray());
+    return true;
 }
 
-bool FbxTextParser::readValue(FbxValue& out, int64_t& arrayCount) {
+// A string or a bare word goes to `out`, a number to `number` (with
+// isNumber set), an array count to `arrayCount`.
+bool FbxTextParser::readValue(FbxValue& out, FbxNumber& number, bool& isNumber, int64_t& arrayCount) {
     if (atEnd()) return fail("value expected");
     char c = text[pos];
     if (c == '"') {
@@ -142,36 +220,21 @@ bool FbxTextParser::readValue(FbxValue& out, int64_t& arrayCount) {
         out = FbxValue::string(std::move(s));
         return true;
     }
+    std::string word;
     if (c == '*') {
         ++pos;
-        std::string token;
-        int64_t count;
-        if (arrayCount >= 0 || !readNumberToken(token) || !toInteger(token, count) || count < 0)
+        FbxNumber count;
+        if (arrayCount >= 0 || !readWord(word) || !toNumber(word, count) || !count.whole || count.integer < 0)
             return fail("bad array count");
-        arrayCount = count;
+        arrayCount = count.integer;
         return true;
     }
-    if (isNumberStart(c)) {
-        std::string token;
-        if (!readNumberToken(token)) return false;
-        int64_t whole;
-        double real;
-        if (isWholeNumber(token) && toInteger(token, whole)) {
-            out = FbxValue::integer(whole);
-        } else if (toReal(token, real)) {
-            out = FbxValue::real(real);
-        } else {
-            return fail("bad number");
-        }
-        return true;
-    }
-    if (isNameChar(c)) {  // a bare word such as T or Y
-        size_t start = pos;
-        while (pos < size && isNameChar(text[pos])) ++pos;
-        out = FbxValue::string(std::string(text + start, pos - start));
-        return true;
-    }
-    return fail("value expected");
+    if (!readWord(word)) return false;
+    isNumber = toNumber(word, number);
+    if (isNumber) return true;
+    if (isNumberStart(word[0])) return fail("bad number");
+    out = FbxValue::string(std::move(word));  // a bare word such as T or Y
+    return true;
 }
 
 bool FbxTextParser::readString(std::string& out) {
@@ -183,11 +246,11 @@ bool FbxTextParser::readString(std::string& out) {
     return true;
 }
 
-bool FbxTextParser::readNumberToken(std::string& token) {
+bool FbxTextParser::readWord(std::string& word) {
     size_t start = pos;
-    while (pos < size && isNumberChar(text[pos])) ++pos;
-    if (pos == start) return fail("number expected");
-    token.assign(text + start, pos - start);
+    while (pos < size && isWordChar(text[pos])) ++pos;
+    if (pos == start) return fail("value expected");
+    word.assign(text + start, pos - start);
     return true;
 }
 
@@ -195,32 +258,19 @@ bool FbxTextParser::readNumberToken(std::string& token) {
 bool FbxTextParser::readArrayBody(int64_t count, FbxValue& out) {
     ++pos;  // the opening brace
     skipBlanks();
-    FbxBuffer<int64_t> integers;
-    FbxBuffer<double> reals;
-    bool allWhole = true;
+    FbxNumberList numbers;
     // Reserve no more than the text could possibly hold, whatever the count says.
-    size_t plausible = std::min<uint64_t>(static_cast<uint64_t>(count), (size - pos) / 2 + 1);
-    integers.reserve(plausible);
+    numbers.reserve(std::min<uint64_t>(static_cast<uint64_t>(count), (size - pos) / 2 + 1));
     std::string name;
     if (!atEnd() && text[pos] != '}') {
         if (!readName(name) || name != "a") return fail("array values expected");
         skipBlanks();
         while (!atEnd() && text[pos] != '}') {
-            std::string token;
-            if (!readNumberToken(token)) return false;
-            int64_t whole;
-            double real;
-            if (allWhole && isWholeNumber(token) && toInteger(token, whole)) {
-                integers.push_back(whole);
-            } else {
-                if (!toReal(token, real)) return fail("bad number in array");
-                if (allWhole) {
-                    reals.assign(integers.begin(), integers.end());
-                    integers.clear();
-                    allWhole = false;
-                }
-                reals.push_back(real);
-            }
+            std::string word;
+            FbxNumber number;
+            if (!readWord(word)) return false;
+            if (!toNumber(word, number)) return fail("bad number in array");
+            numbers.add(number);
             skipBlanks();
             if (atEnd() || text[pos] != ',') break;
             ++pos;
@@ -230,18 +280,62 @@ bool FbxTextParser::readArrayBody(int64_t count, FbxValue& out) {
     skipBlanks();
     if (atEnd() || text[pos] != '}') return fail("array not closed");
     ++pos;
-    size_t found = allWhole ? integers.size() : reals.size();
-    if (static_cast<uint64_t>(count) != found) return fail("array holds a different number of values than its count");
-    if (!allWhole) {
-        out = FbxValue::realArray(std::move(reals));
-        return true;
+    if (static_cast<uint64_t>(count) != numbers.size())
+        return fail("array holds a different number of values than its count");
+    out = numbers.takeArray();
+    return true;
+}
+
+// Values of any form, read only to find where they end: a record passed
+// over may hold anything that the import does not read.
+bool FbxTextParser::skipRecord() {
+    bool expectValue = true;
+    for (;;) {
+        skipBlanks();
+        if (atEnd() || text[pos] == '}') return true;
+        const char c = text[pos];
+        if (c == '{') return skipBlock();
+        if (c == ',') {
+            ++pos;
+            expectValue = true;
+            continue;
+        }
+        if (!expectValue || nameFollows()) return true;
+        if (c == '"') {
+            if (!skipString()) return false;
+        } else {
+            const size_t start = pos;
+            while (pos < size && (isWordChar(text[pos]) || text[pos] == '*')) ++pos;
+            if (pos == start) return fail("value expected");
+        }
+        expectValue = false;
     }
-    // Whole numbers that all fit 32 bits are kept as ints, as binary files keep indices.
-    bool narrow = std::all_of(integers.begin(), integers.end(),
-                              [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; });
-    if (narrow)
-        out = FbxValue::intArray(FbxBuffer<int32_t>(integers.begin(), integers.end()));
-    else
-        out = FbxValue::longArray(std::move(integers));
+}
+
+// A block and every block within it, whatever they hold.
+bool FbxTextParser::skipBlock() {
+    size_t depth = 0;
+    while (pos < size) {
+        const char c = text[pos];
+        if (c == '"') {
+            if (!skipString()) return false;
+            continue;
+        }
+        if (c == ';') {
+            skipBlanks();
+            continue;
+        }
+        ++pos;
+        if (c == '{') ++depth;
+        if (c == '}' && --depth == 0) return true;
+    }
+    return fail("closing brace missing");
+}
+
+bool FbxTextParser::skipString() {
+    ++pos;
+    while (pos < size && text[pos] != '"') ++pos;
+    if (atEnd()) return fail("string not closed");
+    ++pos;
     return true;
 }

@@ -1,11 +1,15 @@
 #pragma once
-// Reads the text form of an FBX 7.x file into a record tree. An array
-// written as `Name: *N { a: ... }` becomes one array value of its record.
-// Nesting is limited and every array must hold exactly its stated count.
+// Reads the text form of an FBX file into a record tree. An array written as
+// `Name: *N { a: ... }` (7.x) becomes one array value of its record, and so
+// does a plain list of two or more numbers (`Vertices: 1,2,3,...`, 6.x).
+// Nesting is limited and every counted array must hold exactly its count.
+// Empty values (`Content: ,`) are passed over; numbers may be infinite or
+// not a number, in the C library's and in the old Windows spellings.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "fbxnumberlist.h"
 #include "fbxrecord.h"
 
 class FbxTextParser {
@@ -18,6 +22,8 @@ public:
     // The top-level records become the children of root. False, with a
     // reason in error(), when the text is not sound.
     bool parse(const char* data, size_t size, FbxRecord& root);
+    // Records the filter turns down are passed over without being read.
+    void setFilter(FbxRecordFilter keep) { filter = keep; }
     const std::string& error() const { return message; }
 
 private:
@@ -26,16 +32,21 @@ private:
     bool atEnd() const { return pos >= size; }
     bool nameFollows() const;
     bool readName(std::string& name);
-    bool readRecordList(int depth, bool inBraces, std::vector<FbxRecord>& out);
+    bool readRecordList(int depth, bool inBraces, const std::string& parentName, std::vector<FbxRecord>& out);
     bool readRecord(int depth, FbxRecord& out);
     bool readValues(FbxRecord& out, int64_t& arrayCount);
-    bool readValue(FbxValue& out, int64_t& arrayCount);
+    bool readValue(FbxValue& out, FbxNumber& number, bool& isNumber, int64_t& arrayCount);
     bool readString(std::string& out);
-    bool readNumberToken(std::string& token);
+    bool readWord(std::string& word);
     bool readArrayBody(int64_t count, FbxValue& out);
+    // Passes over the values and the block of a record whose name was read.
+    bool skipRecord();
+    bool skipBlock();
+    bool skipString();
 
     const char* text = nullptr;
     size_t size = 0;
     size_t pos = 0;
     std::string message;
+    FbxRecordFilter filter = nullptr;
 };

@@ -17,6 +17,7 @@ FbxValue FbxValue::string(std::string value) { return make(String, &FbxValue::te
 FbxValue FbxValue::intArray(FbxBuffer<int32_t>&& values) { return make(IntArray, &FbxValue::ints, std::move(values)); }
 FbxValue FbxValue::longArray(FbxBuffer<int64_t>&& values) { return make(LongArray, &FbxValue::longs, std::move(values)); }
 FbxValue FbxValue::realArray(FbxBuffer<double>&& values) { return make(RealArray, &FbxValue::reals, std::move(values)); }
+FbxValue FbxValue::skipped() { return FbxValue(Skipped); }
 
 int64_t FbxValue::asInteger() const {
     if (valueKind == Integer) return integerValue;
@@ -45,6 +46,7 @@ FbxBuffer<double> FbxValue::takeReals() {
     FbxBuffer<double> out;
     if (valueKind == IntArray) out.assign(ints.begin(), ints.end());
     if (valueKind == LongArray) out.assign(longs.begin(), longs.end());
+    if (isNumber()) out.assign(1, asReal());
     return out;
 }
 
@@ -68,6 +70,10 @@ bool FbxValue::takeInts(FbxBuffer<int32_t>& out) {
             if (!(r >= INT_MIN && r <= INT_MAX) || r != std::floor(r)) return false;
             out.push_back(static_cast<int32_t>(r));
         }
+        return true;
+    }
+    if (valueKind == Integer && integerValue >= INT_MIN && integerValue <= INT_MAX) {
+        out.assign(1, static_cast<int32_t>(integerValue));
         return true;
     }
     return false;

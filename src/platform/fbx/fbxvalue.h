@@ -9,7 +9,9 @@
 
 class FbxValue {
 public:
-    enum Kind { Integer, Real, String, IntArray, LongArray, RealArray };
+    // Skipped stands for data the import never reads (byte arrays such as
+    // thumbnails and audio): its place in the list is kept, its bytes are not.
+    enum Kind { Integer, Real, String, IntArray, LongArray, RealArray, Skipped };
 
     static FbxValue integer(int64_t value);
     static FbxValue real(double value);
@@ -17,6 +19,7 @@ public:
     static FbxValue intArray(FbxBuffer<int32_t>&& values);
     static FbxValue longArray(FbxBuffer<int64_t>&& values);
     static FbxValue realArray(FbxBuffer<double>&& values);
+    static FbxValue skipped();
 
     Kind kind() const { return valueKind; }
     bool isNumber() const { return valueKind == Integer || valueKind == Real; }
@@ -30,7 +33,8 @@ public:
     const std::string& asString() const { return text; }
 
     size_t arraySize() const;
-    // The array's numbers as doubles; takes the storage when it already is one.
+    // The array's numbers as doubles (a lone number as an array of one);
+    // takes the storage when it already is one.
     FbxBuffer<double> takeReals();
     // The array's numbers as ints, taking the storage when it already is
     // one; false when one is not a whole number that fits.

@@ -75,11 +75,11 @@ bool KFbxImporter::recogniseForm() {
 bool KFbxImporter::parse(FbxRecord& file) {
     if (form == Binary) {
         FbxBinaryParser parser;
-        if (!parser.parse(contents.data(), contents.size(), file)) return fail(parser.error());
-        if (parser.version() < 7000) return fail("FBX files before version 7 are not read");
-        return true;
+        parser.setFilter(FbxSceneBuilder::wantsRecord);
+        return parser.parse(contents.data(), contents.size(), file) || fail(parser.error());
     }
     FbxTextParser parser;
+    parser.setFilter(FbxSceneBuilder::wantsRecord);
     if (!parser.parse(reinterpret_cast<const char*>(contents.data()), contents.size(), file))
         return fail(parser.error());
     return true;

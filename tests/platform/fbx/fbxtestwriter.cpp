@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -16,6 +17,7 @@ Value Value::name(const std::string& c, const std::string& n) {
 }
 Value Value::ints32(std::vector<int32_t> v) { Value x; x.kind = IntArray; x.ints = std::move(v); return x; }
 Value Value::doubles64(std::vector<double> v) { Value x; x.kind = DoubleArray; x.doubles = std::move(v); return x; }
+Value Value::byteArray(std::vector<uint8_t> v) { Value x; x.kind = ByteArray; x.bytes = std::move(v); return x; }
 
 Record& Record::add(const std::string& childName, std::vector<Value> childValues) {
     children.emplace_back(childName, std::move(childValues));
@@ -66,6 +68,7 @@ void putValue(Bytes& out, const Value& v, bool compress) {
     case Value::ObjectName: out.push_back('S'); putText(out, v.text + std::string("\0\1", 2) + v.className); break;
     case Value::IntArray: putArray(out, 'i', v.ints.data(), v.ints.size(), 4, compress); break;
     case Value::DoubleArray: putArray(out, 'd', v.doubles.data(), v.doubles.size(), 8, compress); break;
+    case Value::ByteArray: putArray(out, 'c', v.bytes.data(), v.bytes.size(), 1, compress); break;
     }
 }
 
@@ -90,7 +93,10 @@ void putRecord(Bytes& out, const Record& r, BinaryForm form) {
     out.insert(out.end(), r.name.begin(), r.name.end());
     out.insert(out.end(), values.begin(), values.end());
     for (const Record& child : r.children) putRecord(out, child, form);
-    if (!r.children.empty() || r.values.empty()) putNullRecord(out, wide);
+    if (r.customListEnd)
+        out.insert(out.end(), r.listEnd.begin(), r.listEnd.end());
+    else if (!r.children.empty() || r.values.empty())
+        putNullRecord(out, wide);
     uint64_t end = out.size();
     if (wide)
         std::memcpy(&out[start], &end, 8);
@@ -106,35 +112,51 @@ std::string number(double v) {
     return buffer;
 }
 
-template <typename T> std::string arrayText(const std::vector<T>& values) {
-    std::string s = "*" + std::to_string(values.size()) + " {\n\t\ta: ";
+template <typename T> std::string listText(const std::vector<T>& values) {
+    std::string s;
     for (size_t i = 0; i < values.size(); ++i) {
         if (i != 0) s += (i % 16 == 0) ? ",\n" : ",";
         s += number(static_cast<double>(values[i]));
     }
-    return s + "\n\t}";
+    return s;
 }
 
-std::string valueText(const Value& v) {
+template <typename T> std::string arrayText(const std::vector<T>& values, int majorVersion) {
+    if (majorVersion < 7) return listText(values);
+    return "*" + std::to_string(values.size()) + " {\n\t\ta: " + listText(values) + "\n\t}";
+}
+
+std::string hexText(const std::vector<uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s = "\"";
+    for (uint8_t b : bytes) {
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
+    return s + "\"";
+}
+
+std::string valueText(const Value& v, int majorVersion) {
     switch (v.kind) {
     case Value::Int:
     case Value::Long: return std::to_string(v.integer);
     case Value::Double: return number(v.real);
     case Value::String: return "\"" + v.text + "\"";
     case Value::ObjectName: return "\"" + v.className + "::" + v.text + "\"";
-    case Value::IntArray: return arrayText(v.ints);
-    case Value::DoubleArray: return arrayText(v.doubles);
+    case Value::IntArray: return arrayText(v.ints, majorVersion);
+    case Value::DoubleArray: return arrayText(v.doubles, majorVersion);
+    case Value::ByteArray: return hexText(v.bytes);
     }
     return "";
 }
 
-void putTextRecord(std::string& out, const Record& r, int depth) {
+void putTextRecord(std::string& out, const Record& r, int depth, int majorVersion) {
     std::string indent(static_cast<size_t>(depth), '\t');
     out += indent + r.name + ": ";
-    for (size_t i = 0; i < r.values.size(); ++i) out += (i ? ", " : "") + valueText(r.values[i]);
+    for (size_t i = 0; i < r.values.size(); ++i) out += (i ? ", " : "") + valueText(r.values[i], majorVersion);
     if (!r.children.empty() || r.values.empty()) {
         out += " {\n";
-        for (const Record& child : r.children) putTextRecord(out, child, depth + 1);
+        for (const Record& child : r.children) putTextRecord(out, child, depth + 1, majorVersion);
         out += indent + "}";
     }
     out += "\n";
@@ -159,9 +181,10 @@ std::vector<uint8_t> writeBinary(const std::vector<Record>& file, BinaryForm for
     return out;
 }
 
-std::string writeText(const std::vector<Record>& file) {
-    std::string out = "; FBX 7.4.0 project file\n; written by the reader's tests\n\n";
-    for (const Record& r : file) putTextRecord(out, r, 0);
+std::string writeText(const std::vector<Record>& file, int majorVersion) {
+    std::string out = "; FBX " + std::to_string(majorVersion) + (majorVersion < 7 ? ".1.0" : ".4.0") +
+                      " project file\n; written by the reader's tests\n\n";
+    for (const Record& r : file) putTextRecord(out, r, 0, majorVersion);
     return out;
 }
 
@@ -239,6 +262,67 @@ void SceneRecords::addTexture(int64_t material, const std::string& property, con
 }
 
 std::vector<Record> SceneRecords::records() const { return {header, objects, connections}; }
+
+namespace {
+
+// `P: name, type, label, flags, values...` becomes `Property: name, type, flags, values...`.
+Record properties60(const Record& properties70) {
+    Record out("Properties60");
+    for (const Record& p : properties70.children) {
+        std::vector<Value> values = p.values;
+        if (values.size() > 2) values.erase(values.begin() + 2);
+        out.add("Property", values);
+    }
+    return out;
+}
+
+// An object's record in the 6.x layout: its name first, then its subclass,
+// Properties60 in place of Properties70.
+Record object6(const Record& object) {
+    Record out(object.name, {object.values[1], object.values[2]});
+    for (const Record& child : object.children)
+        out.children.push_back(child.name == "Properties70" ? properties60(child) : child);
+    return out;
+}
+
+} // namespace
+
+std::vector<Record> SceneRecords::records6() const {
+    std::map<int64_t, const Record*> byId;
+    for (const Record& object : objects.children) byId[object.values[0].integer] = &object;
+    auto nameOf = [&](int64_t id) {
+        return id == 0 ? Value::name("Model", "Scene") : byId.at(id)->values[1];
+    };
+    Record header6 = header;
+    for (Record& r : header6.children)
+        if (r.name == "FBXVersion") r.values = {Value::i(6100)};
+    Record objects6("Objects"), connections6("Connections");
+    std::map<int64_t, Record*> models;
+    for (const Record& object : objects.children)
+        if (object.name == "Model") models[object.values[0].integer] = nullptr;
+    for (const Record& object : objects.children) {
+        if (object.name == "Geometry" || object.name == "NodeAttribute") continue;
+        objects6.children.push_back(object6(object));
+    }
+    for (Record& record : objects6.children)
+        for (const auto& entry : byId)
+            if (entry.second->name == record.name && entry.second->values[1].text == record.values[0].text &&
+                entry.second->values[1].className == record.values[0].className)
+                models[entry.first] = &record;
+    for (const Record& link : connections.children) {
+        const int64_t child = link.values[1].integer, parent = link.values[2].integer;
+        const Record& childObject = *byId.at(child);
+        if (childObject.name == "NodeAttribute") continue;
+        if (childObject.name == "Geometry") {  // the mesh moves into its node's record
+            for (const Record& part : childObject.children) models.at(parent)->children.push_back(part);
+            continue;
+        }
+        std::vector<Value> values = {link.values[0], nameOf(child), nameOf(parent)};
+        if (link.values.size() > 3) values.push_back(link.values[3]);
+        connections6.add("Connect", values);
+    }
+    return {header6, objects6, connections6};
+}
 
 Record& addLayerElement(Record& geometry, const std::string& kind, int index, const std::string& mapping,
                         const std::string& reference, const std::vector<double>& values,

@@ -10,13 +10,14 @@
 namespace fbxtest {
 
 struct Value {
-    enum Kind { Int, Long, Double, String, ObjectName, IntArray, DoubleArray };
+    enum Kind { Int, Long, Double, String, ObjectName, IntArray, DoubleArray, ByteArray };
     Kind kind;
     int64_t integer = 0;
     double real = 0.0;
     std::string text, className;
     std::vector<int32_t> ints;
     std::vector<double> doubles;
+    std::vector<uint8_t> bytes;
 
     static Value i(int32_t v);
     static Value l(int64_t v);
@@ -26,12 +27,19 @@ struct Value {
     static Value name(const std::string& objectClass, const std::string& objectName);
     static Value ints32(std::vector<int32_t> v);
     static Value doubles64(std::vector<double> v);
+    // Binary files store it as a byte array (type `c`); text files have no
+    // such type and write the bytes as a string of hex digits.
+    static Value byteArray(std::vector<uint8_t> v);
 };
 
 struct Record {
     std::string name;
     std::vector<Value> values;
     std::vector<Record> children;
+    // Binary only: when set, these bytes end the child list in place of the
+    // null record that closes it.
+    bool customListEnd = false;
+    std::vector<uint8_t> listEnd;
 
     Record() {}
     Record(const std::string& recordName, std::vector<Value> recordValues = {})
@@ -46,7 +54,8 @@ struct BinaryForm {
 };
 
 std::vector<uint8_t> writeBinary(const std::vector<Record>& file, BinaryForm form);
-std::string writeText(const std::vector<Record>& file);
+// Version 7 writes arrays as `*N { a: ... }`, version 6 as plain lists.
+std::string writeText(const std::vector<Record>& file, int majorVersion = 7);
 void saveFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void saveFile(const std::string& path, const std::string& text);
 
@@ -71,6 +80,10 @@ public:
     int64_t addMaterial(int64_t node, const std::string& name);
     void addTexture(int64_t material, const std::string& property, const std::string& relativeFileName);
     std::vector<Record> records() const;
+    // The same scene in the layout of FBX 6.x: objects known by name, each
+    // mesh inside its node's Model record, `Connect` records by name, and
+    // Properties60. Node, material and texture names must be unique.
+    std::vector<Record> records6() const;
 
 private:
     int64_t nextId;

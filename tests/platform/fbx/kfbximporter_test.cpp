@@ -209,17 +209,6 @@ const BrokenScene brokenScenes[] = {
          Record& m = s.addMesh(s.addNode("M", 0), {0, 0, 0}, {0, 0, -1});
          fbxtest::addLayer(m, 2000000000, {});
      }},
-    {"NodeWithTwoParents", [](SceneRecords& s) {
-         int64_t a = s.addNode("A", 0);
-         s.connect(s.addNode("B", 0), a);
-     }},
-    {"NodesInACycle", [](SceneRecords& s) {
-         int64_t a = s.addNode("A", 0);
-         int64_t b = s.addNode("B", a);
-         int64_t c = s.addNode("C", b);
-         s.connect(a, c);
-     }},
-    {"DuplicateId", [](SceneRecords& s) { s.addNode("Again", 0, nullptr, nullptr, nullptr, "Mesh", 1000); }},
     {"TranslationWithoutNumbers", [](SceneRecords& s) {
          const double t[3] = {1, 2, 3};
          s.addNode("T", 0, t);
@@ -243,12 +232,39 @@ TEST_P(SceneDamage, IsRefusedAndLeavesTheSceneEmpty) {
 INSTANTIATE_TEST_SUITE_P(Fbx, SceneDamage, ::testing::ValuesIn(brokenScenes),
                          [](const ::testing::TestParamInfo<BrokenScene>& info) { return info.param.label; });
 
-TEST_F(SdkFixture, RefusesRingsOutsideTheTreeAndTooDeepTrees) {
+// Other readers keep the first object of an id and drop a link that would
+// give a node a second parent or close a ring; so does this one.
+TEST_F(SdkFixture, KeepsTheFirstOfTwoObjectsAndDropsLinksThatBreakTheTree) {
+    SceneRecords s;
+    int64_t a = s.addNode("A", 0);
+    int64_t b = s.addNode("B", a);
+    int64_t c = s.addNode("C", b);
+    s.connect(a, c);                 // would close a ring
+    s.connect(c, a);                 // a second parent for C
+    s.connect(s.addNode("D", 0), a); // a second parent for D
+    s.addNode("Again", 0, nullptr, nullptr, nullptr, "Mesh", a);  // A's id once more
+    for (Encoding encoding : {Text, Binary32, Binary64Zlib}) {
+        ASSERT_TRUE(import(encode(s, encoding))) << importer->GetLastErrorString();
+        KFbxNode* root = scene->GetRootNode();
+        ASSERT_EQ(root->GetChildCount(), 2);
+        EXPECT_STREQ(rootChild(0)->GetName(), "A");
+        EXPECT_STREQ(rootChild(1)->GetName(), "D");
+        ASSERT_EQ(rootChild(0)->GetChildCount(), 1);
+        KFbxNode* nodeB = rootChild(0)->GetChild(0);
+        EXPECT_STREQ(nodeB->GetName(), "B");
+        ASSERT_EQ(nodeB->GetChildCount(), 1);
+        EXPECT_STREQ(nodeB->GetChild(0)->GetName(), "C");
+        EXPECT_EQ(nodeB->GetChild(0)->GetChildCount(), 0);
+        EXPECT_EQ(root->GetChildCount(true), 4);
+    }
+}
+
+TEST_F(SdkFixture, ReadsRingsOutsideTheTreeAsNoNodesAndRefusesTooDeepTrees) {
     // Two nodes each the parent of the other, attached to nothing else.
     std::string ring = "FBXHeaderExtension: {\n FBXVersion: 7400\n}\nObjects: {\n"
                        " Model: 1, \"Model::A\", \"Null\" {\n }\n Model: 2, \"Model::B\", \"Null\" {\n }\n}\n"
                        "Connections: {\n C: \"OO\",1,2\n C: \"OO\",2,1\n}\n";
-    EXPECT_FALSE(import(std::vector<uint8_t>(ring.begin(), ring.end())));
+    EXPECT_TRUE(import(std::vector<uint8_t>(ring.begin(), ring.end()))) << importer->GetLastErrorString();
     EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
 
     SceneRecords chain;
@@ -259,7 +275,7 @@ TEST_F(SdkFixture, RefusesRingsOutsideTheTreeAndTooDeepTrees) {
     EXPECT_FALSE(import(encode(chain, Binary64Zlib)));
 }
 
-TEST_F(SdkFixture, RefusesMissingFilesOtherFormatsAndOldVersions) {
+TEST_F(SdkFixture, RefusesMissingFilesAndOtherFormats) {
     EXPECT_FALSE(importer->Initialize("no/such/file.fbx", -1, nullptr));
     EXPECT_FALSE(importer->Import(scene));
     EXPECT_FALSE(importer->Initialize(".", -1, nullptr));  // a folder, not a file
@@ -267,13 +283,6 @@ TEST_F(SdkFixture, RefusesMissingFilesOtherFormatsAndOldVersions) {
     std::string png = "\x89PNG\r\n";
     EXPECT_FALSE(importer->InitializeFromMemory(png.data(), png.size()));
     EXPECT_FALSE(importer->InitializeFromMemory("", 0));
-
-    std::string fbx6 = "; FBX 6.1.0 project file\nFBXHeaderExtension: {\n FBXVersion: 6100\n}\nObjects: {\n}\n";
-    ASSERT_TRUE(importer->InitializeFromMemory(fbx6.data(), fbx6.size()));
-    EXPECT_FALSE(importer->Import(scene));
-    std::vector<uint8_t> binary6 = fbxtest::writeBinary({}, {6100, false});
-    ASSERT_TRUE(importer->InitializeFromMemory(binary6.data(), binary6.size()));
-    EXPECT_FALSE(importer->Import(scene));
 }
 
 TEST_F(SdkFixture, ReadsFilesFromDiskAndReplacesTheScene) {

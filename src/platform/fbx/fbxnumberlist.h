@@ -1,0 +1,35 @@
+#pragma once
+// Numbers of a text file gathered one by one into a single array value:
+// whole numbers while they all are, doubles from the first that is not.
+#include <cstddef>
+#include <cstdint>
+
+#include "fbxbuffer.h"
+#include "fbxvalue.h"
+
+// One number of a text file: whole (and then kept exactly) or real.
+struct FbxNumber {
+    bool whole = true;
+    int64_t integer = 0;
+    double real = 0.0;
+    FbxValue toValue() const { return whole ? FbxValue::integer(integer) : FbxValue::real(real); }
+};
+
+class FbxNumberList {
+public:
+    void reserve(size_t count) { integers.reserve(count); }
+    void add(const FbxNumber& number);
+    size_t size() const { return allWhole ? integers.size() : reals.size(); }
+    // Number i as a value of its own.
+    FbxValue at(size_t i) const {
+        return allWhole ? FbxValue::integer(integers[i]) : FbxValue::real(reals[i]);
+    }
+    // Whole numbers that all fit 32 bits become ints, as binary files keep
+    // indices; other whole numbers longs; anything else doubles.
+    FbxValue takeArray();
+
+private:
+    FbxBuffer<int64_t> integers;
+    FbxBuffer<double> reals;
+    bool allWhole = true;
+};
