@@ -79,7 +79,10 @@ TEST_F(TestSceneTest, WithoutModelsItHoldsTheGroundPlaneAndTheBall) {
     EXPECT_EQ(gTestGroundPlane->getName(), nullptr);
     EXPECT_FALSE(gTestGroundPlane->isDynamic());
     EXPECT_STREQ(gTestBall->getName(), "Kugel");
-    // The sphere sits (5, 15, 5) off an actor at (5, 15, 5).
+    // The sphere sits (5, 15, 5) off an actor at (5, 15, 5). The first step
+    // has run on the scene's thread, but until it is fetched the ball shows
+    // where it started.
+    gTestScene->checkResults(NX_RIGID_BODY_FINISHED, true);
     NxVec3 centre = gTestBall->getShapes()[0]->getGlobalPosition();
     EXPECT_FLOAT_EQ(centre.x, 10.0f);
     EXPECT_FLOAT_EQ(centre.y, 30.0f);

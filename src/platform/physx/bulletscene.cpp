@@ -73,10 +73,14 @@ NxMaterial* BulletScene::getMaterialFromIndex(NxMaterialIndex index) {
 }
 
 void BulletScene::materialChanged(NxMaterialIndex) {
+    waitForStep();
     for (BulletActor* actor : actors) actor->applyMaterial();
 }
 
-void BulletScene::setGravity(const NxVec3& gravity) { dynamicsWorld->setGravity(toBullet(gravity)); }
+void BulletScene::setGravity(const NxVec3& gravity) {
+    waitForStep();
+    dynamicsWorld->setGravity(toBullet(gravity));
+}
 
 void BulletScene::getGravity(NxVec3& gravity) { gravity = toNx(dynamicsWorld->getGravity()); }
 
@@ -128,6 +132,7 @@ void BulletScene::simulate(NxReal elapsedTime) {
     applyParameters();
     NxReal length = 0;
     int steps = planSteps(elapsedTime, length);
+    for (BulletActor* actor : actors) actor->keepShownState();
     stepPending = true;
     if (worker) {
         worker->post([this, steps, length] { runSteps(steps, length); });

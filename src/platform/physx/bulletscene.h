@@ -51,12 +51,15 @@ public:
     NxReal defaultSleepLinearVelocity() const;
     NxReal defaultSleepAngularVelocity() const;
     void materialChanged(NxMaterialIndex index);
+    // A step was started and its results are not fetched yet.
+    bool resultsPending() const { return stepPending; }
+    // Lets a running step finish; changes made during a step wait here.
+    void waitForStep();
 
 private:
     void applyParameters();
     int planSteps(NxReal elapsedTime, NxReal& length);
     void runSteps(int steps, NxReal length);
-    void waitForStep();
     void deliverTriggerEvents();
 
     BulletPhysicsSDK& sdk;
