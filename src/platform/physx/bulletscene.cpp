@@ -12,13 +12,33 @@
 #include "bulletmath.h"
 #include "bulletsdk.h"
 #include "bulletshape.h"
-#include "stepworker.h"
+
+namespace {
+
+// Bullet keeps pools of contact manifolds and collision algorithms, 4096 of
+// each by default: over 4 MB for every scene, and the game keeps the scene
+// of every level it has played. A level's dynamic bodies (the ball, a few
+// crates) touch a few dozen objects at most; pairs beyond the pools are
+// allocated one by one.
+const int kManifoldPool = 64;
+const int kAlgorithmPool = 64;
+
+btDefaultCollisionConfiguration* makeCollisionConfiguration() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+    return new btDefaultCollisionConfiguration(info);
+}
+
+} // namespace
 
 BulletScene::BulletScene(BulletPhysicsSDK& owner, const NxSceneDesc& desc)
-    : sdk(owner), triggerReport(desc.userTriggerReport), stepLength(desc.maxTimestep), maxSteps(desc.maxIter),
+    : sdk(owner), separateThread((desc.flags & NX_SF_SIMULATE_SEPARATE_THREAD) != 0),
+      stepJob(owner.getAllocator(), [this] { runSteps(plannedSteps, plannedLength); }),
+      triggerReport(desc.userTriggerReport), stepLength(desc.maxTimestep), maxSteps(desc.maxIter),
       method(desc.timeStepMethod) {
     userData = desc.userData;
-    collisionConfiguration = new btDefaultCollisionConfiguration();
+    collisionConfiguration = makeCollisionConfiguration();
     dispatcher = new btCollisionDispatcher(collisionConfiguration);
     broadphase = new btDbvtBroadphase();
     solver = new btSequentialImpulseConstraintSolver();
@@ -28,11 +48,10 @@ BulletScene::BulletScene(BulletPhysicsSDK& owner, const NxSceneDesc& desc)
     // a ball that lands or rolls over an edge does not pop up.
     dynamicsWorld->getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
     materials.push_back(new BulletMaterial(*this, 0));
-    if (desc.flags & NX_SF_SIMULATE_SEPARATE_THREAD) worker = new StepWorker(sdk.getAllocator());
 }
 
 BulletScene::~BulletScene() {
-    delete worker;  // lets a running step finish first
+    stepJob.waitFinished();
     for (BulletActor* actor : actors) delete actor;
     for (BulletMaterial* material : materials) delete material;
     delete dynamicsWorld;
@@ -134,8 +153,10 @@ void BulletScene::simulate(NxReal elapsedTime) {
     int steps = planSteps(elapsedTime, length);
     for (BulletActor* actor : actors) actor->keepShownState();
     stepPending = true;
-    if (worker) {
-        worker->post([this, steps, length] { runSteps(steps, length); });
+    if (separateThread) {
+        plannedSteps = steps;
+        plannedLength = length;
+        stepJob.start();
     } else {
         AllocatorScope scope(&sdk.getAllocator());
         runSteps(steps, length);
@@ -163,14 +184,14 @@ void BulletScene::runSteps(int steps, NxReal length) {
     }
 }
 
-void BulletScene::waitForStep() {
-    if (worker) worker->waitFinished();
-}
+void BulletScene::waitForStep() { stepJob.waitFinished(); }
 
+// A step that the simulation thread has not begun yet is run here: the
+// caller would only wait for the thread to wake.
 bool BulletScene::checkResults(NxSimulationStatus, bool block) {
-    if (!stepPending || !worker || worker->finished()) return true;
+    if (!stepPending || stepJob.finishIfNotBegun()) return true;
     if (!block) return false;
-    worker->waitFinished();
+    stepJob.waitFinished();
     return true;
 }
 

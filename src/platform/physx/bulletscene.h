@@ -1,17 +1,18 @@
 #pragma once
 // A scene over one Bullet dynamics world. simulate() plans the fixed steps
-// of the elapsed time and runs them on the scene's worker thread (or at
-// once without NX_SF_SIMULATE_SEPARATE_THREAD); fetchResults() hands the
-// steps' trigger events to the trigger report on the calling thread.
+// of the elapsed time and hands them to the process's simulation thread (or
+// runs them at once without NX_SF_SIMULATE_SEPARATE_THREAD); fetchResults()
+// hands the steps' trigger events to the trigger report on the calling
+// thread.
 #include "NxScene.h"
 #include "NxSceneDesc.h"
 #include "sdkallocator.h"
+#include "stepjob.h"
 #include "triggertracker.h"
 
 class BulletActor;
 class BulletMaterial;
 class BulletPhysicsSDK;
-class StepWorker;
 class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
@@ -68,7 +69,10 @@ private:
     btBroadphaseInterface* broadphase;
     btSequentialImpulseConstraintSolver* solver;
     btDiscreteDynamicsWorld* dynamicsWorld;
-    StepWorker* worker = nullptr;  // null: steps run inside simulate
+    bool separateThread;  // false: steps run inside simulate
+    StepJob stepJob;
+    int plannedSteps = 0;
+    NxReal plannedLength = 0;
 
     SdkVector<BulletActor*> actors;
     SdkVector<NxActor*> nxActors;

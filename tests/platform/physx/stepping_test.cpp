@@ -6,6 +6,7 @@
 #include <chrono>
 #include <dirent.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <sys/syscall.h>
@@ -216,4 +217,30 @@ TEST(Stepping, AnAbandonedSceneLeavesItsWorkerBlocked) {
         if (!blocked) std::this_thread::yield();
     }
     EXPECT_TRUE(blocked);
+}
+
+namespace {
+
+size_t threadCount() { return otherThreadStates().size() + 1; }
+
+} // namespace
+
+// The game keeps every finished level's scene with its last step unfetched:
+// however many there are, the process has one simulation thread.
+TEST(Stepping, AbandonedScenesCostNoThreadOfTheirOwn) {
+    std::vector<std::unique_ptr<TestScene>> scenes;
+    scenes.push_back(std::make_unique<TestScene>());
+    scenes.back()->addBall(NxVec3(0, 3, 0));
+    scenes.back()->scene->simulate(1.0f / 60.0f);
+    scenes.back()->scene->checkResults(NX_RIGID_BODY_FINISHED, true);
+    size_t withOne = threadCount();
+    for (int i = 0; i < 8; ++i) {
+        scenes.push_back(std::make_unique<TestScene>());
+        scenes.back()->addFloor(10.0f);
+        scenes.back()->addBall(NxVec3(0, 3, 0));
+        scenes.back()->frames(3);
+        scenes.back()->scene->simulate(1.0f / 60.0f);  // never fetched
+    }
+    for (auto& world : scenes) world->scene->checkResults(NX_RIGID_BODY_FINISHED, true);
+    EXPECT_EQ(threadCount(), withOne);
 }
