@@ -8,7 +8,13 @@
 
 namespace {
 
-const std::chrono::microseconds kWorkerWatch(200);
+const std::chrono::microseconds kFetchWatch(200);
+// Waking a sleeping thread costs its waker some 20 microseconds on a virtual
+// machine, every frame. So while frames come, the thread naps instead, for
+// kNap at a time, and finds new jobs itself when it wakes; only after
+// kNapWindow without a job does it sleep until woken.
+const std::chrono::microseconds kNap(500);
+const std::chrono::milliseconds kNapWindow(100);
 
 void cpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -53,7 +59,6 @@ void StepWorker::post(StepJob& job) {
         job.state.store(runHere ? StepJob::Running : StepJob::Queued, std::memory_order_relaxed);
         if (!runHere) {
             queue.push_back(&job);
-            queued.fetch_add(1, std::memory_order_release);
             if (!thread.joinable()) thread = std::thread(&StepWorker::run, this);
             wakeThread = sleeping;
         }
@@ -66,13 +71,12 @@ bool StepWorker::withdraw(StepJob& job) {
     std::lock_guard<std::mutex> lock(mutex);
     if (job.state.load(std::memory_order_relaxed) != StepJob::Queued) return false;
     queue.erase(std::find(queue.begin(), queue.end(), &job));
-    queued.fetch_sub(1, std::memory_order_relaxed);
     job.state.store(StepJob::Running, std::memory_order_relaxed);
     return true;
 }
 
 void StepWorker::waitFor(const StepJob& job) {
-    if (watchFor([&job] { return job.finished(); }, kWorkerWatch)) return;
+    if (watchFor([&job] { return job.finished(); }, kFetchWatch)) return;
     std::unique_lock<std::mutex> lock(mutex);
     waiters.fetch_add(1, std::memory_order_seq_cst);
     done.wait(lock, [&job] { return job.finished(); });
@@ -89,15 +93,16 @@ void StepWorker::jobFinished() {
 
 // Null when the thread is to end.
 StepJob* StepWorker::nextJob() {
-    watchFor([this] { return queued.load(std::memory_order_acquire) > 0; }, kWorkerWatch);
     std::unique_lock<std::mutex> lock(mutex);
+    auto napsEnd = std::chrono::steady_clock::now() + kNapWindow;
+    while (!stopped && queue.empty() && std::chrono::steady_clock::now() < napsEnd)
+        wake.wait_for(lock, kNap);
     sleeping = true;
     wake.wait(lock, [this] { return stopped || !queue.empty(); });
     sleeping = false;
     if (queue.empty()) return nullptr;
     StepJob* job = queue.front();
     queue.erase(queue.begin());
-    queued.fetch_sub(1, std::memory_order_relaxed);
     job->state.store(StepJob::Running, std::memory_order_relaxed);
     return job;
 }

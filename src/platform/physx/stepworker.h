@@ -1,9 +1,9 @@
 #pragma once
 // The process's one simulation thread: it runs the step jobs of every scene
 // that steps on its own thread, one after another in the order they came.
-// After a job it watches for the next one for a fraction of a millisecond
-// (frames that follow closely need no wake-up), then sleeps on a condition
-// variable. A scene whose last step is never fetched therefore costs no
+// After a job it naps in short timed sleeps for a while, finding the next
+// frame's job without being woken, then sleeps on a condition variable until
+// a job comes. A scene whose last step is never fetched therefore costs no
 // thread and no processor time. The thread starts with the first job and
 // ends at process exit, after every job handed to it has run.
 #include <atomic>
@@ -41,7 +41,6 @@ private:
     std::condition_variable wake;
     std::condition_variable done;
     std::vector<StepJob*> queue;
-    std::atomic<int> queued{0};
     std::atomic<int> waiters{0};
     bool sleeping = false;
     bool stopped = false;
