@@ -81,6 +81,7 @@ NxScene& BulletActor::getScene() const { return scene; }
 
 void BulletActor::buildBody() {
     settle();
+    scene.actorsChanged();
     releaseBody();
     solidShapes.clear();
     for (BulletShape* shape : shapes)

@@ -71,6 +71,7 @@ NxActor* BulletScene::createActor(const NxActorDesc& desc) {
     if (!actor) return nullptr;
     actors.push_back(actor);
     nxActors.push_back(actor);
+    refreshLists();
     return actor;
 }
 
@@ -83,6 +84,7 @@ void BulletScene::releaseActor(NxActor& nxActor) {
     for (BulletShape* shape : actor->shapeList()) triggers.forget(shape, events);
     nxActors.erase(found);
     actors.erase(actors.begin() + index);
+    refreshLists();
     AllocatorScope scope(&sdk.getAllocator());
     delete actor;
 }
@@ -151,7 +153,9 @@ void BulletScene::simulate(NxReal elapsedTime) {
     applyParameters();
     NxReal length = 0;
     int steps = planSteps(elapsedTime, length);
-    for (BulletActor* actor : actors) actor->keepShownState();
+    if (listsStale) refreshLists();
+    // Static bodies keep their state through a step.
+    for (BulletActor* actor : movingActors) actor->keepShownState();
     stepPending = true;
     if (separateThread) {
         plannedSteps = steps;
@@ -172,16 +176,28 @@ void BulletScene::applyParameters() {
 }
 
 void BulletScene::runSteps(int steps, NxReal length) {
-    for (BulletActor* actor : actors) actor->beginMove(steps);
+    for (BulletActor* actor : movingActors) actor->beginMove(steps);
     for (int step = 1; step <= steps; ++step) {
-        for (BulletActor* actor : actors) {
+        for (BulletActor* actor : movingActors) {
             actor->applyMoveStep(step, steps);
             if (step == 1) actor->applyPendingForces();
         }
         dynamicsWorld->stepSimulation(length, 0, length);
-        for (BulletActor* actor : actors) actor->limitAngularVelocity(maxAngularVelocity);
-        triggers.update(actors, *dynamicsWorld, events);
+        for (BulletActor* actor : movingActors) actor->limitAngularVelocity(maxAngularVelocity);
+        triggers.update(movingActors, triggerShapes, *dynamicsWorld, events);
     }
+}
+
+void BulletScene::refreshLists() {
+    AllocatorScope scope(&sdk.getAllocator());
+    movingActors.clear();
+    triggerShapes.clear();
+    for (BulletActor* actor : actors) {
+        if (actor->rigidBody() && actor->getKind() != BulletActor::Static) movingActors.push_back(actor);
+        for (BulletShape* shape : actor->shapeList())
+            if (shape->isTrigger()) triggerShapes.push_back(shape);
+    }
+    listsStale = false;
 }
 
 void BulletScene::waitForStep() { stepJob.waitFinished(); }

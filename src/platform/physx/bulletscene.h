@@ -56,11 +56,15 @@ public:
     bool resultsPending() const { return stepPending; }
     // Lets a running step finish; changes made during a step wait here.
     void waitForStep();
+    // An actor's kind or shapes changed: the lists the step walks are made
+    // again before the next step.
+    void actorsChanged() { listsStale = true; }
 
 private:
     void applyParameters();
     int planSteps(NxReal elapsedTime, NxReal& length);
     void runSteps(int steps, NxReal length);
+    void refreshLists();
     void deliverTriggerEvents();
 
     BulletPhysicsSDK& sdk;
@@ -75,6 +79,11 @@ private:
     NxReal plannedLength = 0;
 
     SdkVector<BulletActor*> actors;
+    // What each step walks: the actors that move (dynamic and kinematic
+    // bodies) and every trigger shape, both in actor order.
+    SdkVector<BulletActor*> movingActors;
+    SdkVector<BulletShape*> triggerShapes;
+    bool listsStale = true;
     SdkVector<NxActor*> nxActors;
     SdkVector<BulletMaterial*> materials;
     NxUserTriggerReport* triggerReport;
