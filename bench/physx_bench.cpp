@@ -1,28 +1,49 @@
-// Stepping a level-like scene through the rigid-body layer against stepping
-// the same Bullet world directly: one large static triangle mesh, the ball
+// Stepping a level-like world through the rigid-body layer against Bullet
+// used directly doing the same work: one large static triangle mesh, the ball
 // pushed every frame, crates, and 30 static trigger boxes moved every frame.
-// The layer should cost at most 1.1 times the direct world.
 //
-// Level_*: with the triggers. Bullet alone keeps them as objects without
-// contact response and reads their overlaps from the contact manifolds
-// after each step; the layer tests them itself after each step.
-// Solid_*: the same worlds without triggers, the layer's bare overhead.
-// *_LayerInline steps inside simulate; *_LayerWorker hands the step to the
-// scene's thread and waits for it, as a frame does when it has nothing to
-// draw meanwhile.
+// The direct world has the layer's settings (contact pools, material
+// averages, sleeping, bounce threshold, split impulses, smooth mesh edges,
+// the spin cap) and tests its triggers as the layer does: after every fixed
+// step, each trigger's box against the boxes of the dynamic bodies, then the
+// exact sphere or box test, pairs kept from step to step to tell "enter",
+// "stay" and "leave", the events handed out when the frame collects them.
+//
+// Level_*: a frame steps and collects at once.
+//   BulletInline / LayerInline: the step on the calling thread (target: the
+//   layer within 1.1 of Bullet).
+//   BulletThread / LayerWorker: the step handed to a second thread and
+//   waited for, Bullet through a plain condition-variable hand-off.
+// Solid_*: the same worlds without triggers.
+// Frame_*: the frame loop's shape: start the step, do a fixed piece of other
+//   work (standing for drawing, a few milliseconds), then collect. Bullet
+//   steps inline before the work; the layer runs as the game does, on its
+//   simulation thread beside the work (target: below Bullet inline).
+// HandOff_*: the same frames over an empty scene, and the work alone: what
+//   starting and collecting a step costs the caller beyond the work.
+// per_frame is the caller's time per frame; in the frame-shaped rows,
+// physics is the part of it spent in the physics calls (not in the work).
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "NxPhysics.h"
+#include "overlaptest.h"
 #include "platform/physx/physxtestkit.h"
 
 namespace {
@@ -32,6 +53,9 @@ const float kCell = 2.0f;      // quad size
 const int kCrates = 6;
 const int kTriggers = 30;
 const float kStep = 1.0f / 60.0f;
+const float kMaxSpin = 7.0f;   // the layer's default angular speed cap
+const int kContactPool = 64;   // the layer's contact pools
+const double kOtherWorkMs = 4.0;
 
 // A gently rolling ground of kGrid x kGrid quads around the origin.
 struct LevelMesh {
@@ -70,22 +94,82 @@ NxVec3 ballPush(int frame) {
 
 NxVec3 cratePosition(int i) { return NxVec3(-12.0f + 5.0f * i, 1.5f, 6.0f); }
 
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A fixed piece of arithmetic that takes about kOtherWorkMs on this machine,
+// measured once; every row does the same amount.
+class OtherWork {
+public:
+    static void run() { benchmark::DoNotOptimize(spin(rounds())); }
+
+private:
+    static double spin(long n) {
+        double x = 1.0;
+        for (long i = 0; i < n; ++i) x = x * 1.0000001 + 1e-9;
+        return x;
+    }
+    static long rounds() {
+        static long n = [] {
+            const long probe = 2000000;
+            double best = 1e9;
+            for (int i = 0; i < 5; ++i) {
+                auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(spin(probe));
+                std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+                best = std::min(best, took.count());
+            }
+            return (long)(probe * kOtherWorkMs / best);
+        }();
+        return n;
+    }
+};
+
+// --- the layer ---------------------------------------------------------
+
 class LayerLevel {
 public:
-    LayerLevel(NxU32 sceneFlags, int triggerCount) : world(nullptr, sceneFlags) {
+    LayerLevel(NxU32 sceneFlags, int triggerCount, bool withBodies = true) : world(nullptr, sceneFlags) {
         world.sdk->setParameter(NX_SKIN_WIDTH, 0.01f);
+        world.scene->setUserTriggerReport(&report);
+        if (!withBodies) return;
         addLevel();
         ball = world.addBall(NxVec3(0, 3, 0), 1.0f, 4.0f);
         for (int i = 0; i < kCrates; ++i) world.addBox(cratePosition(i), NxVec3(1, 1, 1), 0.03f);
         for (int i = 0; i < triggerCount; ++i)
             triggers.push_back(world.addTriggerBox(triggerPosition(i, 0), NxVec3(1, 1, 1), "cube0"));
-        world.scene->setUserTriggerReport(&report);
+    }
+
+    void startStep(int n) {
+        for (size_t i = 0; i < triggers.size(); ++i) triggers[i]->setGlobalPosition(triggerPosition((int)i, n));
+        if (ball) ball->addForce(ballPush(n), NX_FORCE, true);
+        world.scene->simulate(kStep);
+        world.scene->flushStream();
+    }
+
+    // As the game's frame loop collects: asks without blocking until done.
+    void collect() {
+        while (!world.scene->fetchResults(NX_RIGID_BODY_FINISHED, false)) {
+        }
     }
 
     void frame(int n) {
-        for (size_t i = 0; i < triggers.size(); ++i) triggers[i]->setGlobalPosition(triggerPosition((int)i, n));
-        ball->addForce(ballPush(n), NX_FORCE, true);
-        world.frame(kStep);
+        startStep(n);
+        collect();
+    }
+
+    // Returns the seconds spent in the physics calls.
+    double gameFrame(int n) {
+        Clock::time_point start = Clock::now();
+        startStep(n);
+        double physics = secondsSince(start);
+        OtherWork::run();
+        start = Clock::now();
+        collect();
+        return physics + secondsSince(start);
     }
 
 private:
@@ -114,9 +198,11 @@ private:
 
     physxtest::TestScene world;  // the game's gravity and material
     CountingReport report;
-    NxActor* ball;
+    NxActor* ball = nullptr;
     std::vector<NxActor*> triggers;
 };
+
+// --- Bullet alone ------------------------------------------------------
 
 btScalar average(const btCollisionObject* a, const btCollisionObject* b, bool restitution) {
     return restitution ? (a->getRestitution() + b->getRestitution()) / 2 : (a->getFriction() + b->getFriction()) / 2;
@@ -128,14 +214,121 @@ bool smoothEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* other, int
     return true;
 }
 
-// The same world built with Bullet alone, with the settings the layer gives
-// it (material averages, sleeping, bounce threshold, split impulses, smooth
-// mesh edges); triggers, when asked for, are objects without contact
-// response whose overlaps are read from the contact manifolds after each
-// step.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
+    return info;
+}
+
+// The triggers as the layer keeps them: a box and a pose each, tested after
+// every step against the dynamic bodies' boxes, then exactly.
+class DirectTriggers {
+public:
+    void add(const btVector3& position) { poses.push_back(btTransform(btMatrix3x3::getIdentity(), position)); }
+    void place(size_t i, const btVector3& position) { poses[i].setOrigin(position); }
+    bool empty() const { return poses.empty(); }
+
+    void update(const std::vector<btRigidBody*>& dynamicBodies) {
+        current.clear();
+        for (size_t t = 0; t < poses.size(); ++t) {
+            btVector3 aabbMin, aabbMax;
+            shape.getAabb(poses[t], aabbMin, aabbMax);
+            for (btRigidBody* body : dynamicBodies) {
+                const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+                if (!TestAabbAgainstAabb2(aabbMin, aabbMax, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+                if (testOverlap(&shape, poses[t], body->getCollisionShape(), body->getWorldTransform()) !=
+                    Overlap::Yes)
+                    continue;
+                Pair pair{t, body};
+                current.push_back(pair);
+                bool stays = std::find(previous.begin(), previous.end(), pair) != previous.end();
+                events.push_back({pair, stays ? NX_TRIGGER_ON_STAY : NX_TRIGGER_ON_ENTER});
+            }
+            for (const Pair& overlap : previous)
+                if (overlap.trigger == t && std::find(current.begin(), current.end(), overlap) == current.end())
+                    events.push_back({overlap, NX_TRIGGER_ON_LEAVE});
+        }
+        previous.swap(current);
+    }
+
+    long deliver() {
+        long delivered = (long)events.size();
+        events.clear();
+        return delivered;
+    }
+
+private:
+    struct Pair {
+        size_t trigger;
+        btRigidBody* body;
+        bool operator==(const Pair& o) const { return trigger == o.trigger && body == o.body; }
+    };
+    struct Event {
+        Pair pair;
+        NxTriggerFlag status;
+    };
+
+    btBoxShape shape{btVector3(1, 1, 1)};
+    std::vector<btTransform> poses;
+    std::vector<Pair> previous, current;
+    std::vector<Event> events;
+};
+
+// Runs one job at a time on a thread of its own: post, then wait for it.
+class DirectStepThread {
+public:
+    explicit DirectStepThread(std::function<void()> stepWork) : work(std::move(stepWork)) {
+        thread = std::thread([this] { run(); });
+    }
+    ~DirectStepThread() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    void post() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            pending = true;
+        }
+        wake.notify_one();
+    }
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [this] { return !pending; });
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return quit || pending; });
+            if (!pending) return;
+            lock.unlock();
+            work();
+            lock.lock();
+            pending = false;
+            done.notify_all();
+        }
+    }
+
+    std::function<void()> work;
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    bool pending = false;
+    bool quit = false;
+    std::thread thread;
+};
+
+// The same world built with Bullet alone, with the settings the layer gives it.
 class DirectLevel {
 public:
-    DirectLevel(int triggerCount) : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+    DirectLevel(int triggerCount, bool ownThread = false, bool withBodies = true)
+        : configuration(poolSizes()), dispatcher(&configuration),
+          world(&dispatcher, &broadphase, &solver, &configuration) {
         gCalculateCombinedFrictionCallback = [](const btCollisionObject* a, const btCollisionObject* b) {
             return average(a, b, false);
         };
@@ -147,6 +340,51 @@ public:
         world.setGravity(btVector3(0, -9.8f, 0));
         world.getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
         world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+        if (withBodies) addBodies(triggerCount);
+        if (ownThread) stepThread = std::make_unique<DirectStepThread>([this] { step(); });
+    }
+
+    ~DirectLevel() {
+        stepThread.reset();
+        for (auto& body : bodies) world.removeRigidBody(body.get());
+    }
+
+    void startStep(int n) {
+        for (int i = 0; i < triggerCount; ++i) {
+            NxVec3 p = triggerPosition(i, n);
+            triggers.place(i, btVector3(p.x, p.y, p.z));
+        }
+        if (ball) {
+            NxVec3 push = ballPush(n);
+            pendingPush = btVector3(push.x, push.y, push.z);
+            ball->activate();
+        }
+        if (stepThread) stepThread->post();
+        else step();
+    }
+
+    void collect() {
+        if (stepThread) stepThread->wait();
+        delivered += triggers.deliver();
+    }
+
+    void frame(int n) {
+        startStep(n);
+        collect();
+    }
+
+    // Returns the seconds spent in the physics calls.
+    double gameFrame(int n) {
+        Clock::time_point start = Clock::now();
+        startStep(n);
+        collect();
+        double physics = secondsSince(start);
+        OtherWork::run();
+        return physics;
+    }
+
+private:
+    void addBodies(int count) {
         const LevelMesh& mesh = levelMesh();
         vertices = std::make_unique<btTriangleIndexVertexArray>(
             (int)mesh.triangles.size() / 3, const_cast<int*>(mesh.triangles.data()), 12,
@@ -160,37 +398,13 @@ public:
             NxVec3 p = cratePosition(i);
             addBody(&crateShape, 0.03f * 8, btVector3(p.x, p.y, p.z));
         }
-        for (int i = 0; i < triggerCount; ++i) {
-            auto trigger = std::make_unique<btCollisionObject>();
-            trigger->setCollisionShape(&triggerShape);
-            trigger->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        triggerCount = count;
+        for (int i = 0; i < count; ++i) {
             NxVec3 p = triggerPosition(i, 0);
-            trigger->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
-            world.addCollisionObject(trigger.get());
-            triggers.push_back(std::move(trigger));
+            triggers.add(btVector3(p.x, p.y, p.z));
         }
     }
 
-    ~DirectLevel() {
-        for (auto& trigger : triggers) world.removeCollisionObject(trigger.get());
-        for (auto& body : bodies) world.removeRigidBody(body.get());
-    }
-
-    void frame(int n) {
-        for (size_t i = 0; i < triggers.size(); ++i) {
-            NxVec3 p = triggerPosition((int)i, n);
-            triggers[i]->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
-            world.updateSingleAabb(triggers[i].get());
-        }
-        NxVec3 push = ballPush(n);
-        ball->applyCentralForce(btVector3(push.x, push.y, push.z));
-        ball->activate();
-        world.stepSimulation(kStep, 0, kStep);
-        if (!triggers.empty()) countTriggerOverlaps();
-    }
-
-private:
     btRigidBody* addBody(btCollisionShape* shape, btScalar mass, const btVector3& position) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
@@ -202,25 +416,26 @@ private:
         if (mass > 0) {
             body->setDamping(0, 0.05f);
             body->setSleepingThresholds(0.15f, 0.14f);
+            dynamicBodies.push_back(body.get());
         }
         world.addRigidBody(body.get());
         bodies.push_back(std::move(body));
         return bodies.back().get();
     }
 
-    void countTriggerOverlaps() {
-        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-            if (!(manifold->getBody0()->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
-                !(manifold->getBody1()->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
-                continue;
-            for (int k = 0; k < manifold->getNumContacts(); ++k) {
-                if (manifold->getContactPoint(k).getDistance() <= 0) {
-                    ++overlaps;
-                    break;
-                }
-            }
+    // One fixed step: the push, the step, the spin cap, the trigger tests.
+    void step() {
+        if (ball) {
+            ball->applyCentralForce(pendingPush);
+            pendingPush.setZero();
         }
+        world.stepSimulation(kStep, 0, kStep);
+        for (btRigidBody* body : dynamicBodies) {
+            const btVector3& spin = body->getAngularVelocity();
+            btScalar speed2 = spin.length2();
+            if (speed2 > kMaxSpin * kMaxSpin) body->setAngularVelocity(spin * (kMaxSpin / btSqrt(speed2)));
+        }
+        if (!triggers.empty()) triggers.update(dynamicBodies);
     }
 
     btDefaultCollisionConfiguration configuration;
@@ -233,45 +448,81 @@ private:
     btTriangleInfoMap edgeInfo;
     btSphereShape ballShape{1.0f};
     btBoxShape crateShape{btVector3(1, 1, 1)};
-    btBoxShape triggerShape{btVector3(1, 1, 1)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<std::unique_ptr<btCollisionObject>> triggers;
-    btRigidBody* ball;
-    long overlaps = 0;
+    std::vector<btRigidBody*> dynamicBodies;
+    btRigidBody* ball = nullptr;
+    btVector3 pendingPush{0, 0, 0};
+    int triggerCount = 0;
+    DirectTriggers triggers;
+    long delivered = 0;
+    std::unique_ptr<DirectStepThread> stepThread;
 };
 
-const int kFrames = 600;  // ten seconds of play per measured run
+// --- the rows ------------------------------------------------------------
 
-// Each run steps a fresh level for the same frames, so every variant does
-// the same work; building the level is not measured.
-template <class Level, class... Args>
-void runLevel(benchmark::State& state, Args... args) {
+const int kFrames = 600;      // ten seconds of play per run
+const int kGameFrames = 120;  // two seconds of the frame loop per run
+
+// Each run steps a fresh world for the same frames, so every variant does the
+// same work; building the world is not measured. The counter is the time
+// per frame.
+// A frame returns the seconds it spent in physics calls (0: not counted).
+template <class Level, class Frame, class... Args>
+void runFrames(benchmark::State& state, int frames, Frame frame, Args... args) {
+    double physics = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto level = std::make_unique<Level>(args...);
         state.ResumeTiming();
-        for (int n = 0; n < kFrames; ++n) level->frame(n);
+        for (int n = 0; n < frames; ++n) physics += frame(*level, n);
         state.PauseTiming();
         level.reset();
         state.ResumeTiming();
     }
+    state.counters["per_frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (physics > 0) state.counters["physics"] = physics / ((double)frames * state.iterations());
 }
 
+template <class Level, class... Args>
+void runLevel(benchmark::State& state, Args... args) {
+    runFrames<Level>(state, kFrames, [](Level& level, int n) { level.frame(n); return 0.0; }, args...);
+}
+
+template <class Level, class... Args>
+void runGameFrames(benchmark::State& state, Args... args) {
+    runFrames<Level>(state, kGameFrames, [](Level& level, int n) { return level.gameFrame(n); }, args...);
+}
+
+const NxU32 kInline = 0u;
 const NxU32 kWorker = NX_SF_SIMULATE_SEPARATE_THREAD;
 
-void BM_Level_Bullet(benchmark::State& state) { runLevel<DirectLevel>(state, kTriggers); }
-void BM_Level_LayerInline(benchmark::State& state) { runLevel<LayerLevel>(state, 0u, kTriggers); }
+void BM_Level_BulletInline(benchmark::State& state) { runLevel<DirectLevel>(state, kTriggers, false); }
+void BM_Level_LayerInline(benchmark::State& state) { runLevel<LayerLevel>(state, kInline, kTriggers); }
+void BM_Level_BulletThread(benchmark::State& state) { runLevel<DirectLevel>(state, kTriggers, true); }
 void BM_Level_LayerWorker(benchmark::State& state) { runLevel<LayerLevel>(state, kWorker, kTriggers); }
-void BM_Solid_Bullet(benchmark::State& state) { runLevel<DirectLevel>(state, 0); }
-void BM_Solid_LayerInline(benchmark::State& state) { runLevel<LayerLevel>(state, 0u, 0); }
-void BM_Solid_LayerWorker(benchmark::State& state) { runLevel<LayerLevel>(state, kWorker, 0); }
+void BM_Solid_BulletInline(benchmark::State& state) { runLevel<DirectLevel>(state, 0, false); }
+void BM_Solid_LayerInline(benchmark::State& state) { runLevel<LayerLevel>(state, kInline, 0); }
+void BM_Frame_BulletInline(benchmark::State& state) { runGameFrames<DirectLevel>(state, kTriggers, false); }
+void BM_Frame_LayerWorker(benchmark::State& state) { runGameFrames<LayerLevel>(state, kWorker, kTriggers); }
+void BM_HandOff_WorkAlone(benchmark::State& state) {
+    runFrames<int>(state, kGameFrames, [](int&, int) { OtherWork::run(); return 0.0; });
+}
+void BM_HandOff_BulletInline(benchmark::State& state) { runGameFrames<DirectLevel>(state, 0, false, false); }
+void BM_HandOff_LayerWorker(benchmark::State& state) { runGameFrames<LayerLevel>(state, kWorker, 0, false); }
 
-BENCHMARK(BM_Level_Bullet)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Level_LayerInline)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Level_LayerWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Solid_Bullet)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Solid_LayerInline)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Solid_LayerWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
+#define PHYSX_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()
+PHYSX_BENCHMARK(BM_Level_BulletInline);
+PHYSX_BENCHMARK(BM_Level_LayerInline);
+PHYSX_BENCHMARK(BM_Level_BulletThread);
+PHYSX_BENCHMARK(BM_Level_LayerWorker);
+PHYSX_BENCHMARK(BM_Solid_BulletInline);
+PHYSX_BENCHMARK(BM_Solid_LayerInline);
+PHYSX_BENCHMARK(BM_Frame_BulletInline);
+PHYSX_BENCHMARK(BM_Frame_LayerWorker);
+PHYSX_BENCHMARK(BM_HandOff_WorkAlone);
+PHYSX_BENCHMARK(BM_HandOff_BulletInline);
+PHYSX_BENCHMARK(BM_HandOff_LayerWorker);
 
 } // namespace
 

@@ -22,13 +22,15 @@ const NxVec3 kConvexPoints[8] = {
     NxVec3(kConvexA / 2, kConvexB, kConvexC / 2),
 };
 
-// The cooker's result is not examined: a failed cooking leaves nothing to
-// read, and the SDK then makes no mesh.
+// A failed cooking makes no mesh. A cooking whose bytes the allocator could
+// not hold leaves an empty buffer (no block at all): the read buffer is
+// bounded by what was written, so the SDK reads nothing and refuses it.
 NxConvexMesh* cookConvexMesh(NxPhysicsSDK& sdk, const NxConvexMeshDesc& desc) {
     NxInitCooking();
     MemoryWriteBuffer buffer;
-    NxCookConvexMesh(desc, buffer);
-    NxConvexMesh* mesh = sdk.createConvexMesh(MemoryReadBuffer(buffer.data, buffer.currentSize));
+    bool cooked = NxCookConvexMesh(desc, buffer);
+    NxConvexMesh* mesh =
+        cooked ? sdk.createConvexMesh(MemoryReadBuffer(buffer.data, buffer.currentSize)) : 0;
     NxCloseCooking();
     return mesh;
 }
@@ -57,9 +59,10 @@ NxActor* createPlaneActor(NxScene& scene) {
     return scene.createActor(actorDesc);
 }
 
-NxActor* createConvexFrustumActor(NxScene& scene, NxConvexMeshDesc*& convexDesc) {
+NxActor* createConvexFrustumActor(NxScene& scene, NxConvexMeshDesc*& convexDesc,
+                                  const CheckSite& caller) {
     if (!convexDesc) convexDesc = new NxConvexMeshDesc;
-    PHYSICS_ASSERT(convexDesc);
+    PHYSICS_ASSERT_AT(caller, convexDesc);
     convexDesc->numVertices = 8;
     convexDesc->pointStrideBytes = sizeof(NxVec3);
     convexDesc->points = kConvexPoints;
@@ -70,21 +73,21 @@ NxActor* createConvexFrustumActor(NxScene& scene, NxConvexMeshDesc*& convexDesc)
     convexShapeDesc.userData = convexDesc;
 
     NxConvexMesh* pMesh = cookConvexMesh(scene.getPhysicsSDK(), *convexDesc);
-    PHYSICS_ASSERT(pMesh);
+    PHYSICS_ASSERT_AT(caller, pMesh);
     if (!pMesh) return 0;
 
     pMesh->saveToDesc(*convexDesc);
     convexShapeDesc.meshData = pMesh;
-    PHYSICS_ASSERT(convexShapeDesc.isValid());
+    PHYSICS_ASSERT_AT(caller, convexShapeDesc.isValid());
     NxBodyDesc bodyDesc;
     NxActorDesc actorDesc;
     actorDesc.shapes.pushBack(&convexShapeDesc);
     actorDesc.body = &bodyDesc;
     actorDesc.density = 1.0f;
     actorDesc.globalPose.t = NxVec3(0.0f, 0.0f, 0.0f);
-    PHYSICS_ASSERT(actorDesc.isValid());
+    PHYSICS_ASSERT_AT(caller, actorDesc.isValid());
     NxActor* actor = scene.createActor(actorDesc);
-    PHYSICS_ASSERT(actor);
+    PHYSICS_ASSERT_AT(caller, actor);
     return actor;
 }
 
@@ -109,9 +112,9 @@ bool cookTriangleMesh(NxPhysicsSDK& sdk, const NxTriangleMeshDesc& desc, NxTrian
 
 NxActor* createCookedMeshActor(NxScene& scene, NxTriangleMeshDesc& desc,
                                const NxVec3& localPosition, const NxVec3& globalPosition,
-                               const char* name) {
+                               const char* name, const CheckSite& caller) {
     NxTriangleMesh* pMesh = 0;
-    if (!cookTriangleMesh(scene.getPhysicsSDK(), desc, pMesh)) PHYSICS_ASSERT(false);
+    if (!cookTriangleMesh(scene.getPhysicsSDK(), desc, pMesh)) PHYSICS_ASSERT_AT(caller, false);
 
     NxTriangleMeshShapeDesc tmsd;
     tmsd.meshData = pMesh;
@@ -119,15 +122,15 @@ NxActor* createCookedMeshActor(NxScene& scene, NxTriangleMeshDesc& desc,
     tmsd.localPose.t = localPosition;
     tmsd.meshPagingMode = NX_MESH_PAGING_AUTO;
     NxActorDesc actorDesc;
-    PHYSICS_ASSERT(tmsd.isValid());
+    PHYSICS_ASSERT_AT(caller, tmsd.isValid());
     actorDesc.shapes.pushBack(&tmsd);
     actorDesc.globalPose.t = globalPosition;
     actorDesc.name = name;
     if (!pMesh) return 0;
 
     pMesh->saveToDesc(desc);
-    PHYSICS_ASSERT(actorDesc.isValid());
+    PHYSICS_ASSERT_AT(caller, actorDesc.isValid());
     NxActor* actor = scene.createActor(actorDesc);
-    PHYSICS_ASSERT(actor);
+    PHYSICS_ASSERT_AT(caller, actor);
     return actor;
 }

@@ -57,7 +57,7 @@ PhysicsWorld::PhysicsWorld()
       gravity(0.0f, -9.8f, 0.0f) {}
 
 void PhysicsWorld::init() {
-    ensureAllocator();
+    ensureAllocator(PHYSICS_CHECK_SITE);
     if (!createSdk()) {
         std::printf("PhysX not initialized");
         return;
@@ -252,12 +252,12 @@ NxActor* PhysicsWorld::createTriangleMeshActor(NxTriangleMeshDesc* triangleMeshD
     PHYSICS_ASSERT(triangleMeshDesc);
     describeModelMesh(*triangleMeshDesc, *model);
     return createCookedMeshActor(*scene, *triangleMeshDesc, NxVec3(0.0f, 0.0f, 0.0f),
-                                 NxVec3(0.0f, 0.0f, 0.0f), "Level");
+                                 NxVec3(0.0f, 0.0f, 0.0f), "Level", PHYSICS_CHECK_SITE);
 }
 
 NxActor* PhysicsWorld::createConvexActor() {
     if (!scene) return 0;
-    return createConvexFrustumActor(*scene, convexMeshDesc);
+    return createConvexFrustumActor(*scene, convexMeshDesc, PHYSICS_CHECK_SITE);
 }
 
 NxActor* PhysicsWorld::createGroundPlane() {

@@ -78,7 +78,7 @@ int runTestScene(ModelImporter* importer) {
 void loadTestLevel(ModelImporter* importer) { importer->loadFile("../models/leveltest.FBX", true); }
 
 void initTestPhysics(Model* firstModel) {
-    ensureAllocator();
+    ensureAllocator(PHYSICS_CHECK_SITE);
     NxPhysicsSDKDesc sdkDesc;
     gTestSdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, gAllocator, 0, sdkDesc, 0);
     if (!gTestSdk) return;
@@ -103,7 +103,9 @@ NxActor* createTestBall() {
                              NxVec3(5.0f, 15.0f, 5.0f), "Kugel");
 }
 
-NxActor* createTestConvexActor() { return createConvexFrustumActor(*gTestScene, gTestConvexDesc); }
+NxActor* createTestConvexActor() {
+    return createConvexFrustumActor(*gTestScene, gTestConvexDesc, PHYSICS_CHECK_SITE);
+}
 
 NxActor* createTestConcaveActor() {
     if (!gTestConcaveDesc) gTestConcaveDesc = new NxTriangleMeshDesc;
@@ -146,7 +148,7 @@ NxActor* createTestMeshActor(NxTriangleMeshDesc* triangleMeshDesc, Model* model)
     std::printf("Number of Triangles: %d\n", model->getTriangleCount());
     std::printf(triangleMeshDesc->isValid() ? "VALID\n" : "NOT VALID\n");
     return createCookedMeshActor(*gTestScene, *triangleMeshDesc, NxVec3(0.0f, 15.0f, 0.0f),
-                                 NxVec3(3.0f, 0.0f, 0.0f), 0);
+                                 NxVec3(3.0f, 0.0f, 0.0f), 0, PHYSICS_CHECK_SITE);
 }
 
 void startTestStep() {

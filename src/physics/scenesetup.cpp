@@ -1,11 +1,10 @@
 #include "physics/scenesetup.h"
 
-#include "physics/physicsassert.h"
 #include "physics/userallocator.h"
 
-void ensureAllocator() {
+void ensureAllocator(const CheckSite& caller) {
     if (!gAllocator) gAllocator = new UserAllocator;
-    PHYSICS_ASSERT(gAllocator);
+    PHYSICS_ASSERT_AT(caller, gAllocator);
 }
 
 void applySdkParameters(NxPhysicsSDK& sdk) {

@@ -1,9 +1,11 @@
 #pragma once
 // Set-up and stepping steps that the physics world and the test scene share.
 #include "NxPhysics.h"
+#include "physics/physicsassert.h"
 
-// Creates the shared allocator gAllocator when there is none yet.
-void ensureAllocator();
+// Creates the shared allocator gAllocator when there is none yet; the check
+// "gAllocator" is reported at the caller's site.
+void ensureAllocator(const CheckSite& caller);
 
 // Skin width and the visualisation switches, the same for every SDK object.
 void applySdkParameters(NxPhysicsSDK& sdk);

@@ -62,11 +62,13 @@ private:
 
 // Reads from a block it does not own. Without a size it trusts the reader
 // to stay within what was written; given the block's size it never reads
-// past the end, and what lies beyond reads as zero bytes.
+// past the end, and what lies beyond reads as zero bytes. A write buffer that
+// was never written to has no block and size 0: nothing is read from it.
 class MemoryReadBuffer : public NxStream {
 public:
-    explicit MemoryReadBuffer(const NxU8* data) : buffer(data), end(0) {}
-    MemoryReadBuffer(const NxU8* data, NxU32 size) : buffer(data), end(data + size) {}
+    explicit MemoryReadBuffer(const NxU8* data) : buffer(data), end(0), bounded(false) {}
+    MemoryReadBuffer(const NxU8* data, NxU32 size)
+        : buffer(data), end(size ? data + size : data), bounded(true) {}
     ~MemoryReadBuffer() override {}
 
     NxU8 readByte() const override { NxU8 v; readBuffer(&v, sizeof(v)); return v; }
@@ -76,7 +78,7 @@ public:
     NxF64 readDouble() const override { NxF64 v; readBuffer(&v, sizeof(v)); return v; }
 
     void readBuffer(void* dest, NxU32 size) const override {
-        NxU32 available = end ? (NxU32)(end - buffer) : size;
+        NxU32 available = bounded ? (NxU32)(end - buffer) : size;
         NxU32 copied = size < available ? size : available;
         if (copied) memcpy(dest, buffer, copied);
         if (copied < size) memset((NxU8*)dest + copied, 0, size - copied);
@@ -93,7 +95,8 @@ public:
     mutable const NxU8* buffer;
 
 private:
-    const NxU8* end;  // null: no bound known
+    const NxU8* end;
+    bool bounded;  // false: no size was given, end means nothing
 };
 
 // A stream over a file, opened for reading ("rb") when load is true, for

@@ -13,6 +13,7 @@
 #include "assets/model.h"
 #include "physics/actoruserdata.h"
 #include "physics/leveldouble.h"
+#include "physics/refusingallocator.h"
 #include "physics/shapeuserdata.h"
 #include "physics/testmodels.h"
 #include "physics/userallocator.h"
@@ -197,12 +198,43 @@ TEST_F(PhysicsWorldTest, FailedCookingGivesNoActorAfterItsAssertions) {
     EXPECT_EQ(callersDesc.numTriangles, 2u);
     EXPECT_EQ(callersDesc.points, static_cast<const void*>(broken->getControlPoints()));
     EXPECT_EQ(world.scene->getNbActors(), actorsBefore);
-    size_t failed = printed.find("Assertion failed: false, file ");
-    size_t invalid = printed.find("Assertion failed: tmsd.isValid(), file ");
+    size_t failed = printed.find("Assertion failed: false, file myphysx.cpp, line ");
+    size_t invalid = printed.find("Assertion failed: tmsd.isValid(), file myphysx.cpp, line ");
     ASSERT_NE(failed, std::string::npos) << printed;
     ASSERT_NE(invalid, std::string::npos) << printed;
     EXPECT_LT(failed, invalid);
     delete broken;
+}
+
+TEST(PhysicsWorldConvex, CookingWithNowhereToWriteGivesNoMeshAndNoActor) {
+    FixedClock clock(1.0 / 60.0);
+    UserAllocator* shared = gAllocator;
+    RefusingAllocator* refusing = new RefusingAllocator;
+    gAllocator = refusing;  // the world hands it to its SDK
+    testsupport::ConsoleCapture quiet;
+    PhysicsWorld world;
+    world.init();
+    ASSERT_NE(world.scene, nullptr);
+    NxU32 actorsBefore = world.scene->getNbActors();
+    testsupport::ConsoleCapture errors(testsupport::ConsoleCapture::Err);
+
+    refusing->refuseLarge = true;
+    NxActor* actor = world.createConvexActor();
+    refusing->refuseLarge = false;
+
+    std::string printed = errors.finish();
+    EXPECT_EQ(actor, nullptr);
+    EXPECT_EQ(world.sdk->getNbConvexMeshes(), 0u);
+    EXPECT_EQ(world.scene->getNbActors(), actorsBefore);
+    EXPECT_NE(printed.find("Assertion failed: pMesh, file myphysx.cpp, line "), std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("convexShapeDesc"), std::string::npos) << "nothing after the mesh";
+    // The description was made and stays for the next try, which succeeds.
+    EXPECT_NE(world.convexMeshDesc, nullptr);
+    EXPECT_NE(world.createConvexActor(), nullptr);
+    world.release();
+    gAllocator = shared;
+    delete refusing;
 }
 
 TEST_F(PhysicsWorldTest, ConvexActorReusesItsMeshDescription) {

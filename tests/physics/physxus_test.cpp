@@ -13,6 +13,7 @@
 
 #include "assets/model.h"
 #include "physics/fixedclock.h"
+#include "physics/refusingallocator.h"
 #include "physics/testmodels.h"
 #include "support/consolecapture.h"
 
@@ -78,7 +79,10 @@ TEST_F(TestSceneTest, WithoutModelsItHoldsTheGroundPlaneAndTheBall) {
     EXPECT_EQ(gTestGroundPlane->getName(), nullptr);
     EXPECT_FALSE(gTestGroundPlane->isDynamic());
     EXPECT_STREQ(gTestBall->getName(), "Kugel");
-    // The sphere sits (5, 15, 5) off an actor at (5, 15, 5).
+    // The sphere sits (5, 15, 5) off an actor at (5, 15, 5). The first step
+    // has run on the scene's thread, but until it is fetched the ball shows
+    // where it started.
+    gTestScene->checkResults(NX_RIGID_BODY_FINISHED, true);
     NxVec3 centre = gTestBall->getShapes()[0]->getGlobalPosition();
     EXPECT_FLOAT_EQ(centre.x, 10.0f);
     EXPECT_FLOAT_EQ(centre.y, 30.0f);
@@ -138,6 +142,53 @@ TEST_F(TestSceneTest, MeshActorWithoutAModelSaysSo) {
     testsupport::ConsoleCapture console;
     EXPECT_EQ(createTestMeshActor(nullptr, nullptr), nullptr);
     EXPECT_EQ(console.finish(), "OBJEKT NULL\n");
+}
+
+TEST_F(TestSceneTest, FailedMeshCookingIsReportedAsTheTestScenes) {
+    finishTestStep();
+    // The second triangle names a control point the model does not have.
+    Model* broken = makeMeshModel({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2, 0, 1, 7});
+    NxTriangleMeshDesc desc;
+    NxU32 actorsBefore = gTestScene->getNbActors();
+    testsupport::ConsoleCapture quiet;
+    testsupport::ConsoleCapture errors(testsupport::ConsoleCapture::Err);
+    EXPECT_EQ(createTestMeshActor(&desc, broken), nullptr);
+    std::string printed = errors.finish();
+    EXPECT_EQ(gTestScene->getNbActors(), actorsBefore);
+    size_t failed = printed.find("Assertion failed: false, file physxus.cpp, line ");
+    size_t invalid = printed.find("Assertion failed: tmsd.isValid(), file physxus.cpp, line ");
+    ASSERT_NE(failed, std::string::npos) << printed;
+    ASSERT_NE(invalid, std::string::npos) << printed;
+    EXPECT_LT(failed, invalid);
+    delete broken;
+}
+
+TEST(TestSceneConvex, CookingWithNowhereToWriteGivesNoMeshAndNoActor) {
+    FixedClock clock(1.0 / 60.0);
+    UserAllocator* shared = gAllocator;
+    RefusingAllocator* refusing = new RefusingAllocator;
+    gAllocator = refusing;  // the test scene hands it to its SDK
+    testsupport::ConsoleCapture quiet;
+    initTestPhysics(nullptr);
+    ASSERT_NE(gTestScene, nullptr);
+    finishTestStep();
+    NxU32 actorsBefore = gTestScene->getNbActors();
+    testsupport::ConsoleCapture errors(testsupport::ConsoleCapture::Err);
+
+    refusing->refuseLarge = true;
+    NxActor* actor = createTestConvexActor();
+    refusing->refuseLarge = false;
+
+    std::string printed = errors.finish();
+    EXPECT_EQ(actor, nullptr);
+    EXPECT_EQ(gTestSdk->getNbConvexMeshes(), 0u);
+    EXPECT_EQ(gTestScene->getNbActors(), actorsBefore);
+    EXPECT_NE(printed.find("Assertion failed: pMesh, file physxus.cpp, line "), std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("convexShapeDesc"), std::string::npos) << "nothing after the mesh";
+    releaseTestPhysics();
+    gAllocator = shared;
+    delete refusing;
 }
 
 TEST_F(TestSceneTest, TestBodiesKeepTheirDescriptions) {

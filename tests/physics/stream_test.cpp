@@ -118,6 +118,20 @@ TEST_F(Streams, BoundedReadBufferNeverReadsPastItsBlock) {
     EXPECT_EQ(in.buffer, block + 3);
 }
 
+// A cooking that wrote nothing leaves the write buffer without a block.
+TEST_F(Streams, ReadBufferOverANeverWrittenBufferReadsZerosWithoutTouchingMemory) {
+    ConsoleCapture quiet;  // the empty buffer's free of no block warns
+    MemoryWriteBuffer empty;
+    ASSERT_EQ(empty.data, nullptr);
+    MemoryReadBuffer in(empty.data, empty.currentSize);
+    EXPECT_EQ(in.readDword(), 0u);
+    EXPECT_EQ(in.readDouble(), 0.0);
+    char bytes[5] = {7, 7, 7, 7, 7};
+    in.readBuffer(bytes, sizeof(bytes));
+    EXPECT_EQ(std::string(bytes, sizeof(bytes)), std::string(5, '\0'));
+    EXPECT_EQ(in.buffer, nullptr);
+}
+
 TEST_F(Streams, ReadingAWriteBufferOrWritingAReadBufferIsReportedAndDoesNothing) {
     MemoryWriteBuffer writer;
     writer.storeDword(7);

@@ -80,6 +80,8 @@ bool BulletActor::createShapes(const NxActorDesc& desc) {
 NxScene& BulletActor::getScene() const { return scene; }
 
 void BulletActor::buildBody() {
+    settle();
+    scene.actorsChanged();
     releaseBody();
     solidShapes.clear();
     for (BulletShape* shape : shapes)
@@ -102,7 +104,7 @@ void BulletActor::buildBody() {
 // Keeps the pose in the actor while there is no body.
 void BulletActor::releaseBody() {
     if (body) {
-        pose = getGlobalPose();
+        pose = livePose();
         scene.world().removeRigidBody(body);
         delete body;
         body = nullptr;
@@ -184,6 +186,7 @@ void BulletActor::configureBody() {
     scene.world().addRigidBody(body);
     applyBodyFlags();
     if (kind == Dynamic && initialWakeCounter <= 0) body->setActivationState(ISLAND_SLEEPING);
+    keepShownState();
 }
 
 void BulletActor::applyBodyFlags() {
@@ -205,6 +208,7 @@ void BulletActor::applyBodyFlags() {
 
 void BulletActor::applyMaterial() {
     if (!body) return;
+    settle();
     NxMaterialIndex index = solidShapes.empty() ? 0 : solidShapes[0]->materialIndex();
     NxMaterial* material = scene.getMaterialFromIndex(index);
     if (!material) material = scene.getMaterialFromIndex(0);
@@ -218,14 +222,41 @@ btTransform BulletActor::bodyTransformFor(const NxMat34& actorPose) const {
     return t;
 }
 
-NxMat34 BulletActor::getGlobalPose() const {
-    if (!body) return pose;
-    const btTransform& t = body->getWorldTransform();
+NxMat34 BulletActor::actorPoseFor(const btTransform& t) const {
     if (centerOfMass.isZero()) return toNx(t);
     return toNx(btTransform(t.getBasis(), t(-centerOfMass)));
 }
 
+bool BulletActor::showsKeptState() const { return body && scene.resultsPending(); }
+
+void BulletActor::settle() const { scene.waitForStep(); }
+
+void BulletActor::keepShownState() {
+    if (!body) return;
+    shown.transform = body->getWorldTransform();
+    shown.linearVelocity = body->getLinearVelocity();
+    shown.angularVelocity = body->getAngularVelocity();
+    shown.sleeping = body->getActivationState() == ISLAND_SLEEPING;
+}
+
+NxMat34 BulletActor::getGlobalPose() const {
+    if (showsKeptState()) return actorPoseFor(shown.transform);
+    return livePose();
+}
+
+NxMat34 BulletActor::livePose() const {
+    if (!body) return pose;
+    return actorPoseFor(body->getWorldTransform());
+}
+
+NxMat34 BulletActor::settledPose() const {
+    settle();
+    return livePose();
+}
+
+// Placed during a step, the body shows where it was placed.
 void BulletActor::setGlobalPose(const NxMat34& newPose) {
+    settle();
     if (!body) {
         pose = newPose;
         return;
@@ -236,36 +267,38 @@ void BulletActor::setGlobalPose(const NxMat34& newPose) {
     moving = false;
     scene.world().updateSingleAabb(body);
     if (kind == Dynamic) body->activate(true);
+    shown.transform = t;
 }
 
 void BulletActor::setGlobalPosition(const NxVec3& position) {
-    NxMat34 p = getGlobalPose();
+    NxMat34 p = settledPose();
     p.t = position;
     setGlobalPose(p);
 }
 
 void BulletActor::setGlobalOrientation(const NxMat33& orientation) {
-    NxMat34 p = getGlobalPose();
+    NxMat34 p = settledPose();
     p.M = orientation;
     setGlobalPose(p);
 }
 
 void BulletActor::moveGlobalPose(const NxMat34& target) {
     if (kind != Kinematic || !body) return;
+    settle();
     moveTarget = bodyTransformFor(target);
     moving = true;
     body->activate(true);
 }
 
 void BulletActor::moveGlobalPosition(const NxVec3& position) {
-    NxMat34 target = getGlobalPose();
+    NxMat34 target = settledPose();
     if (moving) target.M = toNx(moveTarget.getBasis());
     target.t = position;
     moveGlobalPose(target);
 }
 
 void BulletActor::moveGlobalOrientation(const NxMat33& orientation) {
-    NxMat34 target = getGlobalPose();
+    NxMat34 target = settledPose();
     if (moving) target = toNx(btTransform(moveTarget.getBasis(), moveTarget(-centerOfMass)));
     target.M = orientation;
     moveGlobalPose(target);
@@ -312,12 +345,14 @@ void BulletActor::addPendingForce(const NxVec3& value, NxForceMode mode, btVecto
 
 void BulletActor::addForce(const NxVec3& force, NxForceMode mode, bool wakeup) {
     if (kind != Dynamic || !body) return;
+    settle();
     addPendingForce(force, mode, pendingForce, true);
     if (wakeup) body->activate();
 }
 
 void BulletActor::addTorque(const NxVec3& torque, NxForceMode mode, bool wakeup) {
     if (kind != Dynamic || !body) return;
+    settle();
     addPendingForce(torque, mode, pendingTorque, false);
     if (wakeup) body->activate();
 }
@@ -340,50 +375,66 @@ void BulletActor::limitAngularVelocity(NxReal sceneDefault) {
 }
 
 bool BulletActor::isSleeping() const {
-    return body && kind != Static && body->getActivationState() == ISLAND_SLEEPING;
+    if (!body || kind == Static) return false;
+    if (showsKeptState()) return shown.sleeping;
+    return body->getActivationState() == ISLAND_SLEEPING;
 }
 
 void BulletActor::wakeUp(NxReal) {
-    if (body && kind != Static) body->activate(true);
+    if (!body || kind == Static) return;
+    settle();
+    body->activate(true);
+    shown.sleeping = false;
 }
 
 void BulletActor::putToSleep() {
     if (!body || kind == Static) return;
+    settle();
     body->setLinearVelocity(btVector3(0, 0, 0));
     body->setAngularVelocity(btVector3(0, 0, 0));
     body->setActivationState(ISLAND_SLEEPING);
+    keepShownState();
 }
 
 NxVec3 BulletActor::getCMassGlobalPosition() const {
-    return body ? toNx(body->getCenterOfMassPosition()) : pose.t;
+    if (!body) return pose.t;
+    return toNx(showsKeptState() ? shown.transform.getOrigin() : body->getCenterOfMassPosition());
 }
 
 NxVec3 BulletActor::getLinearVelocity() const {
-    return body ? toNx(body->getLinearVelocity()) : NxVec3();
+    if (!body) return NxVec3();
+    return toNx(showsKeptState() ? shown.linearVelocity : body->getLinearVelocity());
 }
 
 NxVec3 BulletActor::getAngularVelocity() const {
-    return body ? toNx(body->getAngularVelocity()) : NxVec3();
+    if (!body) return NxVec3();
+    return toNx(showsKeptState() ? shown.angularVelocity : body->getAngularVelocity());
 }
 
 void BulletActor::setLinearVelocity(const NxVec3& velocity) {
     if (kind != Dynamic || !body) return;
+    settle();
     body->setLinearVelocity(toBullet(velocity));
     body->activate();
+    shown.linearVelocity = body->getLinearVelocity();
 }
 
 void BulletActor::setAngularVelocity(const NxVec3& velocity) {
     if (kind != Dynamic || !body) return;
+    settle();
     body->setAngularVelocity(toBullet(velocity));
     body->activate();
+    shown.angularVelocity = body->getAngularVelocity();
 }
 
 void BulletActor::setLinearDamping(NxReal damping) {
+    settle();
     linearDamping = damping;
     if (body && kind == Dynamic) body->setDamping(linearDamping, angularDamping);
 }
 
 void BulletActor::setAngularDamping(NxReal damping) {
+    settle();
     angularDamping = damping;
     if (body && kind == Dynamic) body->setDamping(linearDamping, angularDamping);
 }
@@ -391,6 +442,7 @@ void BulletActor::setAngularDamping(NxReal damping) {
 // Raising or clearing NX_BF_KINEMATIC turns the body into the other kind.
 void BulletActor::raiseBodyFlag(NxBodyFlag flag) {
     if (kind == Static) return;
+    settle();
     bodyFlags |= flag;
     if (flag == NX_BF_KINEMATIC && kind == Dynamic) {
         kind = Kinematic;
@@ -401,6 +453,7 @@ void BulletActor::raiseBodyFlag(NxBodyFlag flag) {
 
 void BulletActor::clearBodyFlag(NxBodyFlag flag) {
     if (kind == Static) return;
+    settle();
     bodyFlags &= ~(NxU32)flag;
     if (flag == NX_BF_KINEMATIC && kind == Kinematic) {
         kind = Dynamic;

@@ -4,6 +4,10 @@
 // frame sits at the centre of mass, so the actor's pose is the body's
 // transform shifted back by that centre. An actor with no solid shape (a
 // trigger box) has no body at all and keeps its pose itself.
+//
+// Between simulate and fetchResults the step owns the body: what callers
+// read then is the state kept when the step started (the last fetched
+// results), and what they change waits until the step has finished.
 #include <LinearMath/btTransform.h>
 
 #include "NxActor.h"
@@ -85,6 +89,16 @@ public:
     void applyPendingForces();
     // Spin is capped at the body's own limit, else at the scene's default.
     void limitAngularVelocity(NxReal sceneDefault);
+    // Keeps the body's state for callers to read while the next step runs;
+    // on the caller's thread, before the step starts.
+    void keepShownState();
+    // The pose as the body has it now, for the layer's own work: on the
+    // stepping thread during a step, on the caller's once the step is done.
+    NxMat34 livePose() const;
+    // Lets a running step finish, then gives the pose as the body has it.
+    NxMat34 settledPose() const;
+    // Lets a running step finish, before a change the step would see.
+    void settle() const;
 
 private:
     BulletActor(BulletScene& scene, const NxActorDesc& desc);
@@ -96,6 +110,9 @@ private:
     void configureBody();
     void applyBodyFlags();
     btTransform bodyTransformFor(const NxMat34& pose) const;
+    NxMat34 actorPoseFor(const btTransform& bodyTransform) const;
+    // True while a step runs: reads then answer from the kept state.
+    bool showsKeptState() const;
     void addPendingForce(const NxVec3& force, NxForceMode mode, btVector3& pending, bool linear);
 
     BulletScene& scene;
@@ -126,6 +143,15 @@ private:
     btVector3 centerOfMass;    // in the actor's frame
     NxReal mass = 0;
     NxVec3 inertia;
+
+    // The body's state when the running step started.
+    struct ShownState {
+        btTransform transform;
+        btVector3 linearVelocity;
+        btVector3 angularVelocity;
+        bool sleeping;
+    };
+    ShownState shown;
 
     btVector3 pendingForce;
     btVector3 pendingTorque;

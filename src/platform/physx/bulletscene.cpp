@@ -12,13 +12,33 @@
 #include "bulletmath.h"
 #include "bulletsdk.h"
 #include "bulletshape.h"
-#include "stepworker.h"
+
+namespace {
+
+// Bullet keeps pools of contact manifolds and collision algorithms, 4096 of
+// each by default: over 4 MB for every scene, and the game keeps the scene
+// of every level it has played. A level's dynamic bodies (the ball, a few
+// crates) touch a few dozen objects at most; pairs beyond the pools are
+// allocated one by one.
+const int kManifoldPool = 64;
+const int kAlgorithmPool = 64;
+
+btDefaultCollisionConfiguration* makeCollisionConfiguration() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+    return new btDefaultCollisionConfiguration(info);
+}
+
+} // namespace
 
 BulletScene::BulletScene(BulletPhysicsSDK& owner, const NxSceneDesc& desc)
-    : sdk(owner), triggerReport(desc.userTriggerReport), stepLength(desc.maxTimestep), maxSteps(desc.maxIter),
+    : sdk(owner), separateThread((desc.flags & NX_SF_SIMULATE_SEPARATE_THREAD) != 0),
+      stepJob(owner.getAllocator(), [this] { runSteps(plannedSteps, plannedLength); }),
+      triggerReport(desc.userTriggerReport), stepLength(desc.maxTimestep), maxSteps(desc.maxIter),
       method(desc.timeStepMethod) {
     userData = desc.userData;
-    collisionConfiguration = new btDefaultCollisionConfiguration();
+    collisionConfiguration = makeCollisionConfiguration();
     dispatcher = new btCollisionDispatcher(collisionConfiguration);
     broadphase = new btDbvtBroadphase();
     solver = new btSequentialImpulseConstraintSolver();
@@ -28,11 +48,10 @@ BulletScene::BulletScene(BulletPhysicsSDK& owner, const NxSceneDesc& desc)
     // a ball that lands or rolls over an edge does not pop up.
     dynamicsWorld->getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
     materials.push_back(new BulletMaterial(*this, 0));
-    if (desc.flags & NX_SF_SIMULATE_SEPARATE_THREAD) worker = new StepWorker(sdk.getAllocator());
 }
 
 BulletScene::~BulletScene() {
-    delete worker;  // lets a running step finish first
+    stepJob.waitFinished();
     for (BulletActor* actor : actors) delete actor;
     for (BulletMaterial* material : materials) delete material;
     delete dynamicsWorld;
@@ -52,6 +71,7 @@ NxActor* BulletScene::createActor(const NxActorDesc& desc) {
     if (!actor) return nullptr;
     actors.push_back(actor);
     nxActors.push_back(actor);
+    refreshLists();
     return actor;
 }
 
@@ -64,6 +84,7 @@ void BulletScene::releaseActor(NxActor& nxActor) {
     for (BulletShape* shape : actor->shapeList()) triggers.forget(shape, events);
     nxActors.erase(found);
     actors.erase(actors.begin() + index);
+    refreshLists();
     AllocatorScope scope(&sdk.getAllocator());
     delete actor;
 }
@@ -73,10 +94,14 @@ NxMaterial* BulletScene::getMaterialFromIndex(NxMaterialIndex index) {
 }
 
 void BulletScene::materialChanged(NxMaterialIndex) {
+    waitForStep();
     for (BulletActor* actor : actors) actor->applyMaterial();
 }
 
-void BulletScene::setGravity(const NxVec3& gravity) { dynamicsWorld->setGravity(toBullet(gravity)); }
+void BulletScene::setGravity(const NxVec3& gravity) {
+    waitForStep();
+    dynamicsWorld->setGravity(toBullet(gravity));
+}
 
 void BulletScene::getGravity(NxVec3& gravity) { gravity = toNx(dynamicsWorld->getGravity()); }
 
@@ -128,9 +153,14 @@ void BulletScene::simulate(NxReal elapsedTime) {
     applyParameters();
     NxReal length = 0;
     int steps = planSteps(elapsedTime, length);
+    if (listsStale) refreshLists();
+    // Static bodies keep their state through a step.
+    for (BulletActor* actor : movingActors) actor->keepShownState();
     stepPending = true;
-    if (worker) {
-        worker->post([this, steps, length] { runSteps(steps, length); });
+    if (separateThread) {
+        plannedSteps = steps;
+        plannedLength = length;
+        stepJob.start();
     } else {
         AllocatorScope scope(&sdk.getAllocator());
         runSteps(steps, length);
@@ -146,26 +176,38 @@ void BulletScene::applyParameters() {
 }
 
 void BulletScene::runSteps(int steps, NxReal length) {
-    for (BulletActor* actor : actors) actor->beginMove(steps);
+    for (BulletActor* actor : movingActors) actor->beginMove(steps);
     for (int step = 1; step <= steps; ++step) {
-        for (BulletActor* actor : actors) {
+        for (BulletActor* actor : movingActors) {
             actor->applyMoveStep(step, steps);
             if (step == 1) actor->applyPendingForces();
         }
         dynamicsWorld->stepSimulation(length, 0, length);
-        for (BulletActor* actor : actors) actor->limitAngularVelocity(maxAngularVelocity);
-        triggers.update(actors, *dynamicsWorld, events);
+        for (BulletActor* actor : movingActors) actor->limitAngularVelocity(maxAngularVelocity);
+        triggers.update(movingActors, triggerShapes, *dynamicsWorld, events);
     }
 }
 
-void BulletScene::waitForStep() {
-    if (worker) worker->waitFinished();
+void BulletScene::refreshLists() {
+    AllocatorScope scope(&sdk.getAllocator());
+    movingActors.clear();
+    triggerShapes.clear();
+    for (BulletActor* actor : actors) {
+        if (actor->rigidBody() && actor->getKind() != BulletActor::Static) movingActors.push_back(actor);
+        for (BulletShape* shape : actor->shapeList())
+            if (shape->isTrigger()) triggerShapes.push_back(shape);
+    }
+    listsStale = false;
 }
 
+void BulletScene::waitForStep() { stepJob.waitFinished(); }
+
+// A step that the simulation thread has not begun yet is run here: the
+// caller would only wait for the thread to wake.
 bool BulletScene::checkResults(NxSimulationStatus, bool block) {
-    if (!stepPending || !worker || worker->finished()) return true;
+    if (!stepPending || stepJob.finishIfNotBegun()) return true;
     if (!block) return false;
-    worker->waitFinished();
+    stepJob.waitFinished();
     return true;
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 // A scene over one Bullet dynamics world. simulate() plans the fixed steps
-// of the elapsed time and runs them on the scene's worker thread (or at
-// once without NX_SF_SIMULATE_SEPARATE_THREAD); fetchResults() hands the
-// steps' trigger events to the trigger report on the calling thread.
+// of the elapsed time and hands them to the process's simulation thread (or
+// runs them at once without NX_SF_SIMULATE_SEPARATE_THREAD); fetchResults()
+// hands the steps' trigger events to the trigger report on the calling
+// thread.
 #include "NxScene.h"
 #include "NxSceneDesc.h"
 #include "sdkallocator.h"
+#include "stepjob.h"
 #include "triggertracker.h"
 
 class BulletActor;
 class BulletMaterial;
 class BulletPhysicsSDK;
-class StepWorker;
 class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
@@ -51,12 +52,19 @@ public:
     NxReal defaultSleepLinearVelocity() const;
     NxReal defaultSleepAngularVelocity() const;
     void materialChanged(NxMaterialIndex index);
+    // A step was started and its results are not fetched yet.
+    bool resultsPending() const { return stepPending; }
+    // Lets a running step finish; changes made during a step wait here.
+    void waitForStep();
+    // An actor's kind or shapes changed: the lists the step walks are made
+    // again before the next step.
+    void actorsChanged() { listsStale = true; }
 
 private:
     void applyParameters();
     int planSteps(NxReal elapsedTime, NxReal& length);
     void runSteps(int steps, NxReal length);
-    void waitForStep();
+    void refreshLists();
     void deliverTriggerEvents();
 
     BulletPhysicsSDK& sdk;
@@ -65,9 +73,17 @@ private:
     btBroadphaseInterface* broadphase;
     btSequentialImpulseConstraintSolver* solver;
     btDiscreteDynamicsWorld* dynamicsWorld;
-    StepWorker* worker = nullptr;  // null: steps run inside simulate
+    bool separateThread;  // false: steps run inside simulate
+    StepJob stepJob;
+    int plannedSteps = 0;
+    NxReal plannedLength = 0;
 
     SdkVector<BulletActor*> actors;
+    // What each step walks: the actors that move (dynamic and kinematic
+    // bodies) and every trigger shape, both in actor order.
+    SdkVector<BulletActor*> movingActors;
+    SdkVector<BulletShape*> triggerShapes;
+    bool listsStale = true;
     SdkVector<NxActor*> nxActors;
     SdkVector<BulletMaterial*> materials;
     NxUserTriggerReport* triggerReport;

@@ -70,11 +70,12 @@ void BulletShape::setGlobalPose(const NxMat34& pose) {
 }
 
 void BulletShape::setGlobalPosition(const NxVec3& position) {
-    NxMat34 actorPose = owner.getGlobalPose();
+    NxMat34 actorPose = owner.settledPose();
     owner.setGlobalPosition(position - actorPose.M * local.t);
 }
 
 void BulletShape::setFlag(NxShapeFlag f, bool value) {
+    owner.settle();  // the step reads which shapes are triggers
     bool wasSolid = isSolid();
     bool wasTrigger = isTrigger();
     flags = value ? (flags | f) : (flags & ~(NxU32)f);
@@ -97,6 +98,6 @@ btCollisionObject* BulletShape::placedTriggerObject() {
         triggerObject = new btCollisionObject();
         triggerObject->setCollisionShape(collision);
     }
-    triggerObject->setWorldTransform(toBullet(globalPose()));
+    triggerObject->setWorldTransform(toBullet(owner.livePose() * local));
     return triggerObject;
 }

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <vector>
 
-#include "allocatorscope.h"
+#include "stepjob.h"
 
 namespace {
 
-const std::chrono::microseconds kWorkerWatch(200);
-const std::chrono::microseconds kFetchWatch(1000);
+const std::chrono::microseconds kFetchWatch(200);
+// Waking a sleeping thread costs its waker some 20 microseconds on a virtual
+// machine, every frame. So while frames come, the thread naps instead, for
+// kNap at a time, and finds new jobs itself when it wakes; only after
+// kNapWindow without a job does it sleep until woken.
+const std::chrono::microseconds kNap(500);
+const std::chrono::milliseconds kNapWindow(100);
 
 void cpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -31,87 +35,89 @@ bool watchFor(Condition holds, std::chrono::microseconds limit) {
     return holds();
 }
 
-// Every live worker, so that the process can let running steps finish
-// before its globals (the allocator's lock among them) are destroyed: the
-// game never fetches its last step.
-std::mutex& workersMutex() {
-    static std::mutex* m = new std::mutex;
-    return *m;
-}
-
-std::vector<StepWorker*>& liveWorkers() {
-    static std::vector<StepWorker*>* workers = new std::vector<StepWorker*>;
-    return *workers;
-}
-
-void finishAllSteps() {
-    std::lock_guard<std::mutex> lock(workersMutex());
-    for (StepWorker* worker : liveWorkers()) worker->waitFinished();
-}
-
 } // namespace
 
-StepWorker::StepWorker(NxUserAllocator& sdkAllocator) : allocator(sdkAllocator) {
-    static std::once_flag atExit;
-    std::call_once(atExit, [] { std::atexit(finishAllSteps); });
-    std::lock_guard<std::mutex> lock(workersMutex());
-    liveWorkers().push_back(this);
+// Never destroyed: scenes may outlive every other static object. At exit
+// the thread runs what it was given and ends before the globals that steps
+// use (the allocators' lock among them) are destroyed: the game never
+// fetches its last step.
+StepWorker& StepWorker::instance() {
+    static StepWorker* worker = [] {
+        StepWorker* made = new StepWorker;
+        std::atexit([] { instance().stop(); });
+        return made;
+    }();
+    return *worker;
 }
 
-StepWorker::~StepWorker() {
-    {
-        std::lock_guard<std::mutex> lock(workersMutex());
-        std::vector<StepWorker*>& workers = liveWorkers();
-        workers.erase(std::find(workers.begin(), workers.end(), this));
-    }
-    if (!thread.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        quit = true;
-    }
-    wake.notify_one();
-    thread.join();
-}
-
-void StepWorker::post(std::function<void()> job) {
+void StepWorker::post(StepJob& job) {
+    bool wakeThread = false;
+    bool runHere = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        pending = std::move(job);
-        busy.store(true, std::memory_order_release);
-        hasJob.store(true, std::memory_order_release);
+        runHere = stopped;
+        job.state.store(runHere ? StepJob::Running : StepJob::Queued, std::memory_order_relaxed);
+        if (!runHere) {
+            queue.push_back(&job);
+            if (!thread.joinable()) thread = std::thread(&StepWorker::run, this);
+            wakeThread = sleeping;
+        }
     }
-    if (!thread.joinable()) thread = std::thread(&StepWorker::run, this);
-    wake.notify_one();
+    if (wakeThread) wake.notify_one();
+    if (runHere) job.run();
 }
 
-void StepWorker::waitFinished() {
-    if (watchFor([this] { return finished(); }, kFetchWatch)) return;
-    std::unique_lock<std::mutex> lock(mutex);
-    done.wait(lock, [this] { return finished(); });
-}
-
-// False when the worker is to end.
-bool StepWorker::takeJob(std::function<void()>& job) {
-    watchFor([this] { return hasJob.load(std::memory_order_acquire); }, kWorkerWatch);
-    std::unique_lock<std::mutex> lock(mutex);
-    wake.wait(lock, [this] { return quit || pending; });
-    if (!pending) return false;
-    job = std::move(pending);
-    pending = nullptr;
-    hasJob.store(false, std::memory_order_relaxed);
+bool StepWorker::withdraw(StepJob& job) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (job.state.load(std::memory_order_relaxed) != StepJob::Queued) return false;
+    queue.erase(std::find(queue.begin(), queue.end(), &job));
+    job.state.store(StepJob::Running, std::memory_order_relaxed);
     return true;
 }
 
+void StepWorker::waitFor(const StepJob& job) {
+    if (watchFor([&job] { return job.finished(); }, kFetchWatch)) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    waiters.fetch_add(1, std::memory_order_seq_cst);
+    done.wait(lock, [&job] { return job.finished(); });
+    waiters.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// A waiter counts itself before it looks at its job, and a job is marked
+// finished before this looks for waiters, so one of the two sees the other.
+void StepWorker::jobFinished() {
+    if (waiters.load(std::memory_order_seq_cst) == 0) return;
+    { std::lock_guard<std::mutex> lock(mutex); }
+    done.notify_all();
+}
+
+// Null when the thread is to end.
+StepJob* StepWorker::nextJob() {
+    std::unique_lock<std::mutex> lock(mutex);
+    auto napsEnd = std::chrono::steady_clock::now() + kNapWindow;
+    while (!stopped && queue.empty() && std::chrono::steady_clock::now() < napsEnd)
+        wake.wait_for(lock, kNap);
+    sleeping = true;
+    wake.wait(lock, [this] { return stopped || !queue.empty(); });
+    sleeping = false;
+    if (queue.empty()) return nullptr;
+    StepJob* job = queue.front();
+    queue.erase(queue.begin());
+    job->state.store(StepJob::Running, std::memory_order_relaxed);
+    return job;
+}
+
 void StepWorker::run() {
-    AllocatorScope scope(&allocator);
-    std::function<void()> job;
-    while (takeJob(job)) {
-        job();
-        job = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            busy.store(false, std::memory_order_release);
-        }
-        done.notify_all();
+    while (StepJob* job = nextJob()) job->run();
+}
+
+// Runs every queued job, then ends the thread; later jobs run where they
+// are posted.
+void StepWorker::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopped = true;
     }
+    wake.notify_one();
+    if (thread.joinable()) thread.join();
 }

@@ -46,17 +46,14 @@ void TriggerTracker::gatherCandidates(const SdkVector<BulletActor*>& actors) {
     }
 }
 
-void TriggerTracker::update(const SdkVector<BulletActor*>& actors, btCollisionWorld& world,
+void TriggerTracker::update(const SdkVector<BulletActor*>& movingActors,
+                            const SdkVector<BulletShape*>& triggerShapes, btCollisionWorld& world,
                             SdkVector<TriggerEvent>& events) {
-    gatherCandidates(actors);
+    gatherCandidates(movingActors);
     current.clear();
-    for (BulletActor* actor : actors) {
-        if (!actor->hasTriggerShape()) continue;
-        for (BulletShape* shape : actor->shapeList()) {
-            if (!shape->isTrigger()) continue;
-            scanTrigger(shape, world, events);
-            queueLeaves(shape, events);
-        }
+    for (BulletShape* shape : triggerShapes) {
+        scanTrigger(shape, world, events);
+        queueLeaves(shape, events);
     }
     // Overlaps of shapes that stopped being triggers end too.
     for (const Pair& overlap : previous)

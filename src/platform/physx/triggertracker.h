@@ -20,7 +20,9 @@ struct TriggerEvent {
 
 class TriggerTracker {
 public:
-    void update(const SdkVector<BulletActor*>& actors, btCollisionWorld& world, SdkVector<TriggerEvent>& events);
+    // The moving actors hold the bodies that may touch triggers.
+    void update(const SdkVector<BulletActor*>& movingActors, const SdkVector<BulletShape*>& triggerShapes,
+                btCollisionWorld& world, SdkVector<TriggerEvent>& events);
     // Drops every overlap and queued event of a shape that goes away.
     void forget(const BulletShape* shape, SdkVector<TriggerEvent>& events);
 

@@ -12,6 +12,7 @@
 #include "game/level.h"
 #include "game/levelcontent.h"
 #include "glfw.h"
+#include "physics/userallocator.h"
 #include "render/windowsettings.h"
 #include "support/gamedriver.h"
 
@@ -43,6 +44,7 @@ struct LevelStart {
     Level* level;
     long residentKb;
     long threads;
+    long physicsBytes;  // what the physics SDK objects hold, through the game's allocator
 };
 
 // Thirty falls in a row through the game's own level loop: every lost level
@@ -53,7 +55,8 @@ TEST(LevelAfterLevel, ThirtyFallsInARowRebuildTheLevelWithIdleLeftoverScenes) {
     testsupport::GameDriver driver;
     driver.onFrame = [&](testsupport::GameDriver& d) {
         if (starts.empty() || starts.back().level != gCurrentLevel)
-            starts.push_back({gCurrentLevel, procStatus("VmRSS"), procStatus("Threads")});
+            starts.push_back({gCurrentLevel, procStatus("VmRSS"), procStatus("Threads"),
+                              gAllocator ? gAllocator->allocatedBytes : 0});
         Level& level = *gCurrentLevel;
         if (static_cast<int>(starts.size()) > kFalls) {
             d.hold(GLFW_KEY_ESC);
@@ -71,11 +74,13 @@ TEST(LevelAfterLevel, ThirtyFallsInARowRebuildTheLevelWithIdleLeftoverScenes) {
     ASSERT_EQ(static_cast<size_t>(kFalls + 1), starts.size());
     for (const LevelStart& start : starts) EXPECT_EQ(0, start.level->levelIndex);
     long perRebuildKb = (starts.back().residentKb - starts[1].residentKb) / (kFalls - 1);
+    long physicsPerRebuild = (starts.back().physicsBytes - starts[1].physicsBytes) / (kFalls - 1);
     long extraThreads = starts.back().threads - starts[1].threads;
-    std::cout << "memory added per rebuild: " << perRebuildKb << " kB; threads added over "
-              << kFalls - 1 << " rebuilds: " << extraThreads << std::endl;
-    // One parked worker per abandoned scene at most.
-    EXPECT_LE(extraThreads, kFalls - 1);
+    std::cout << "memory added per rebuild: " << perRebuildKb << " kB, of it physics "
+              << physicsPerRebuild / 1024 << " kB; threads added over " << kFalls - 1
+              << " rebuilds: " << extraThreads << std::endl;
+    // Every level's scene steps on the process's one simulation thread.
+    EXPECT_LE(extraThreads, 0);
 
     // The abandoned scenes' workers sleep: the process burns next to no
     // processor time while the test waits.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iostream>
+#include <vector>
 
 #include "physxtestkit.h"
 
@@ -25,7 +27,61 @@ private:
     }
 };
 
+// Counts the bytes it has handed out and not got back.
+class ByteCountingAllocator : public physxtest::HeapTestAllocator {
+public:
+    std::atomic<long> liveBytes{0};
+
+private:
+    static const size_t kHeader = 16;  // keeps the caller's block 16-byte aligned
+
+    void* take(NxU32 size) override {
+        char* block = static_cast<char*>(HeapTestAllocator::take(size + kHeader));
+        if (!block) return nullptr;
+        *reinterpret_cast<NxU32*>(block) = size;
+        liveBytes += size;
+        return block + kHeader;
+    }
+    void give(void* memory) override {
+        if (!memory) return;
+        char* block = static_cast<char*>(memory) - kHeader;
+        liveBytes -= *reinterpret_cast<NxU32*>(block);
+        HeapTestAllocator::give(block);
+    }
+};
+
 } // namespace
+
+// The game keeps every finished level's SDK object and scene: an empty one,
+// and one that has stepped a ball over a floor, take little memory.
+TEST(SdkMemory, ASceneTakesLittleMemoryBesidesItsActors) {
+    ByteCountingAllocator allocator;
+    physxtest::TestScene world(&allocator);
+    long empty = allocator.liveBytes.load();
+    std::cout << "an empty SDK object and scene take " << empty << " bytes" << std::endl;
+    EXPECT_LT(empty, 128 * 1024);
+    world.addFloor(10.0f);
+    world.addBall(NxVec3(0, 3, 0));
+    world.addBox(NxVec3(4, 3, 0), NxVec3(1, 1, 1), 1.0f);
+    world.frames(60);
+    long stepped = allocator.liveBytes.load();
+    std::cout << "with a floor, a ball and a crate after a second: " << stepped << " bytes" << std::endl;
+    EXPECT_LT(stepped, 256 * 1024);
+}
+
+// A scene keeps small pools of contacts; more touching pairs than they hold
+// take memory of their own and collide as well.
+TEST(SdkMemory, MoreContactsThanTheScenesPoolsHoldStillCollide) {
+    ByteCountingAllocator allocator;
+    physxtest::TestScene world(&allocator);
+    world.addFloor(40.0f, 0.0f, 8);
+    std::vector<NxActor*> crates;
+    for (int i = 0; i < 150; ++i)
+        crates.push_back(world.addBox(NxVec3(-30.0f + 4.0f * (i % 15), 1.5f, -30.0f + 4.0f * (i / 15)),
+                                      NxVec3(1, 1, 1), 1.0f));
+    world.frames(120);
+    for (NxActor* crate : crates) EXPECT_NEAR(crate->getGlobalPosition().y, 1.0f, 0.05f);
+}
 
 TEST(SdkMemory, EverythingTheSdkTakesComesFromItsAllocatorAndGoesBack) {
     CountingAllocator allocator;

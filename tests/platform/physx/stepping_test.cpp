@@ -6,6 +6,7 @@
 #include <chrono>
 #include <dirent.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <sys/syscall.h>
@@ -107,6 +108,73 @@ TEST(Stepping, FetchReturnsFalseWhileTheWorkerRunsTheStep) {
 
 namespace {
 
+// A ball gliding at one unit a step, without gravity, towards a thin trigger
+// that it reaches in the next step. Recording that first overlap is the
+// first memory the step takes, after the ball has moved; with the gate shut
+// the step is held there, its work done and not yet fetched.
+struct HeldStep {
+    HeldStep() : world(&allocator) {
+        world.scene->setGravity(NxVec3(0, 0, 0));
+        ball = world.addBall(NxVec3(0, 0, 0));
+        world.addTriggerBox(NxVec3(1.5f, 0, 0), NxVec3(0.2f, 3, 3), "cube0");
+        world.frame();  // Bullet's own arrays are grown by now
+        ball->setLinearVelocity(NxVec3(60.0f, 0, 0));
+        allocator.gate.shut();
+        world.scene->simulate(1.0f / 60.0f);
+        held = allocator.gate.waitForWaiter();
+    }
+    ~HeldStep() { allocator.gate.open(); }
+
+    void fetch() {
+        while (!world.scene->fetchResults(NX_RIGID_BODY_FINISHED, false)) std::this_thread::yield();
+    }
+
+    GatedAllocator allocator;
+    TestScene world;
+    NxActor* ball;
+    bool held;
+};
+
+} // namespace
+
+TEST(Stepping, ReadsDuringAStepShowTheLastFetchedResults) {
+    HeldStep step;
+    ASSERT_TRUE(step.held) << "the step took no memory on the worker";
+    NxActor* ball = step.ball;
+    EXPECT_EQ(ball->getGlobalPosition().x, 0.0f);
+    EXPECT_EQ(ball->getShapes()[0]->getGlobalPosition().x, 0.0f);
+    EXPECT_EQ(ball->getCMassGlobalPosition().x, 0.0f);
+    EXPECT_EQ(ball->getLinearVelocity().x, 60.0f);
+    EXPECT_FALSE(ball->isSleeping());
+    step.allocator.gate.open();
+    EXPECT_EQ(ball->getGlobalPosition().x, 0.0f) << "finished but not fetched";
+    step.fetch();
+    EXPECT_NEAR(ball->getGlobalPosition().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(ball->getShapes()[0]->getGlobalPosition().x, 1.0f, 1e-4f);
+}
+
+TEST(Stepping, ChangesDuringAStepWaitForItAndHold) {
+    HeldStep step;
+    ASSERT_TRUE(step.held) << "the step took no memory on the worker";
+    std::atomic<bool> opened(false);
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        opened = true;
+        step.allocator.gate.open();
+    });
+    step.ball->setGlobalPosition(NxVec3(0, 5, 0));
+    bool waited = opened;
+    opener.join();
+    EXPECT_TRUE(waited) << "the change went in while the step ran";
+    EXPECT_EQ(step.ball->getGlobalPosition().y, 5.0f) << "shown at once";
+    step.fetch();
+    NxVec3 at = step.ball->getGlobalPosition();
+    EXPECT_EQ(at.y, 5.0f) << "the step's results do not undo it";
+    EXPECT_EQ(at.x, 0.0f);
+}
+
+namespace {
+
 // State letters of this process's threads other than the calling one.
 std::vector<char> otherThreadStates() {
     std::vector<char> states;
@@ -149,4 +217,30 @@ TEST(Stepping, AnAbandonedSceneLeavesItsWorkerBlocked) {
         if (!blocked) std::this_thread::yield();
     }
     EXPECT_TRUE(blocked);
+}
+
+namespace {
+
+size_t threadCount() { return otherThreadStates().size() + 1; }
+
+} // namespace
+
+// The game keeps every finished level's scene with its last step unfetched:
+// however many there are, the process has one simulation thread.
+TEST(Stepping, AbandonedScenesCostNoThreadOfTheirOwn) {
+    std::vector<std::unique_ptr<TestScene>> scenes;
+    scenes.push_back(std::make_unique<TestScene>());
+    scenes.back()->addBall(NxVec3(0, 3, 0));
+    scenes.back()->scene->simulate(1.0f / 60.0f);
+    scenes.back()->scene->checkResults(NX_RIGID_BODY_FINISHED, true);
+    size_t withOne = threadCount();
+    for (int i = 0; i < 8; ++i) {
+        scenes.push_back(std::make_unique<TestScene>());
+        scenes.back()->addFloor(10.0f);
+        scenes.back()->addBall(NxVec3(0, 3, 0));
+        scenes.back()->frames(3);
+        scenes.back()->scene->simulate(1.0f / 60.0f);  // never fetched
+    }
+    for (auto& world : scenes) world->scene->checkResults(NX_RIGID_BODY_FINISHED, true);
+    EXPECT_EQ(threadCount(), withOne);
 }

@@ -117,3 +117,38 @@ TEST_F(Triggers, EventsOfSeveralStepsWaitForOneFetch) {
     EXPECT_EQ(report.events[1].status, NX_TRIGGER_ON_STAY);
     EXPECT_EQ(report.events[2].status, NX_TRIGGER_ON_STAY);
 }
+
+// The step walks lists of the moving actors and trigger shapes; an actor
+// that changes after it was made is walked as what it has become.
+TEST_F(Triggers, ShapesAndBodiesChangedAfterCreationAreSteppedAsWhatTheyBecame) {
+    world.scene->setGravity(NxVec3(0, 0, 0));
+    NxActor* ball = world.addBall(NxVec3(0, 0, 0));
+    NxActor* box = world.addBox(NxVec3(0, 20, 0), NxVec3(2, 2, 2), 1.0f);  // "crate0", dynamic
+    NxActor* door = world.addBox(NxVec3(0, -20, 0), NxVec3(1, 1, 1), 1.0f, true);  // "door0"
+    frame();
+
+    box->setGlobalPosition(NxVec3(0, 0, 0));
+    box->getShapes()[0]->setFlag(NX_TRIGGER_ENABLE, true);
+    frame();
+    ASSERT_EQ(report.events.size(), 1u);
+    EXPECT_EQ(report.events[0].trigger, "crate0");
+    EXPECT_EQ(report.events[0].other, "Kugel");
+    EXPECT_EQ(report.events[0].status, NX_TRIGGER_ON_ENTER);
+
+    box->getShapes()[0]->setFlag(NX_TRIGGER_ENABLE, false);
+    report.events.clear();
+    frame();
+    ASSERT_EQ(report.events.size(), 1u);
+    EXPECT_EQ(report.events[0].status, NX_TRIGGER_ON_LEAVE);
+
+    // A kinematic box made dynamic is pushed; the ball made kinematic is not.
+    box->setGlobalPosition(NxVec3(0, 50, 0));
+    door->clearBodyFlag(NX_BF_KINEMATIC);
+    ball->raiseBodyFlag(NX_BF_KINEMATIC);
+    NxVec3 ballAt = ball->getGlobalPosition();
+    door->addForce(NxVec3(0, 600, 0), NX_FORCE, true);
+    ball->addForce(NxVec3(0, 600, 0), NX_FORCE, true);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_GT(door->getGlobalPosition().y, -20.0f + 0.1f);
+    EXPECT_EQ(ball->getGlobalPosition().y, ballAt.y);
+}
