@@ -3,13 +3,28 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <sys/mman.h>
 
 #include "assets/image.h"
 
 namespace {
 const double kBoxStart = 100000.0;
+
+// A large model's arrays are written once, all through, soon after they are
+// allocated; each fresh 4 KiB page costs a fault, so the 2 MiB stretches of
+// a large array are offered 2 MiB pages (one fault for 512), where the
+// system allows it. The block stays an ordinary malloc block.
+void offerLargePages(void* block, size_t bytes) {
+    const uintptr_t largePage = uintptr_t(2) << 20;
+    if (block == nullptr || bytes < 2 * largePage) return;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t first = (start + largePage - 1) / largePage * largePage;
+    const uintptr_t last = (start + bytes) / largePage * largePage;
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
+} // namespace
 
 Model::Model()
     : next(nullptr), positions(nullptr), controlPoints(nullptr), controlPointUVs(nullptr),
@@ -58,7 +73,9 @@ template <class T> void Model::replaceArray(T*& array, OwnedPart part, T* value)
 
 template <class T> void Model::allocateArray(T*& array, OwnedPart part, int count) {
     size_t entries = count > 0 ? static_cast<size_t>(count) : 0;
-    replaceArray(array, part, static_cast<T*>(std::malloc(entries * sizeof(T))));
+    T* block = static_cast<T*>(std::malloc(entries * sizeof(T)));
+    offerLargePages(block, entries * sizeof(T));
+    replaceArray(array, part, block);
 }
 
 void Model::releaseImage() {

@@ -250,12 +250,12 @@ bool FbxDeflatePiece::findBlock(const uint8_t* stream, size_t length, uint64_t f
 }
 
 bool FbxDeflatePiece::reserve(size_t more) {
-    if (produced + more <= capacity) return true;
+    if (produced + more <= output.size()) return true;
     if (produced + more > limit + kCopyStep) return false;
-    capacity = std::min(std::max<size_t>({capacity * 2, produced + more, 1u << 16}), limit + kCopyStep);
-    std::unique_ptr<uint16_t[]> grown(new uint16_t[capacity]);
-    if (produced > 0) std::memcpy(grown.get(), output.get(), produced * sizeof(uint16_t));
-    output = std::move(grown);
+    const size_t capacity =
+        std::min(std::max<size_t>({output.size() * 2, produced + more, 1u << 16}), limit + kCopyStep);
+    output.reserve(capacity);
+    output.resize(capacity);
     return true;
 }
 
@@ -263,7 +263,7 @@ bool FbxDeflatePiece::copyMatch(size_t length, size_t distance) {
     // Copies run in steps of eight symbols and may write up to seven past
     // the match, into room that reserve keeps for that.
     if (!reserve(length + kCopyStep)) return false;
-    uint16_t* out = output.get() + produced;
+    uint16_t* out = output.data() + produced;
     size_t k = 0;
     if (distance > produced) {
         // Before the piece's start: the unknown window, kept as references.
@@ -306,7 +306,7 @@ bool FbxDeflatePiece::decodeHuffman(BitReader& bits, const Table& literals, cons
         if (e.kind == kSymbol) {
             const size_t room = std::min<size_t>(3, limit - produced);
             if (room == 0 || !reserve(room)) return false;
-            uint16_t* out = output.get() + produced;
+            uint16_t* out = output.data() + produced;
             size_t written = 0;
             do {
                 bits.consume(e.length);

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <memory>
+#include "fbxbuffer.h"
 
 class FbxDeflatePiece {
 public:
@@ -31,7 +31,7 @@ public:
     // before its start.
     bool decode(uint64_t start, uint64_t stop, bool windowReadable);
 
-    const uint16_t* symbols() const { return output.get(); }
+    const uint16_t* symbols() const { return output.data(); }
     size_t symbolCount() const { return produced; }
     uint64_t endBit() const { return end; }
     bool reachedFinalBlock() const { return finalBlock; }
@@ -48,8 +48,7 @@ private:
     const uint8_t* data;
     size_t size;
     size_t limit;
-    std::unique_ptr<uint16_t[]> output;  // left uninitialised: it is written before it is read
-    size_t capacity = 0;
+    FbxBuffer<uint16_t> output;  // left uninitialised: it is written before it is read
     size_t produced = 0;
     uint64_t end = 0;
     bool finalBlock = false;

@@ -1,0 +1,21 @@
+#pragma once
+// Memory for the large arrays of a big file (the file's bytes, its inflated
+// arrays, the pieces of a split inflate). Every fresh 4 KiB page costs a
+// fault when it is first written, which on virtual machines costs more than
+// writing the page itself; a large block is therefore mapped on its own and
+// asked to be backed by 2 MiB pages where the system allows it, which takes
+// one fault for 512 small ones. Blocks below the threshold come from the
+// ordinary heap.
+#include <cstddef>
+
+class FbxLargeBlock {
+public:
+    static constexpr size_t kThreshold = size_t(4) << 20;
+
+    // At least `bytes` bytes, contents unspecified; throws std::bad_alloc.
+    static void* allocate(size_t bytes);
+    // Releases a block from allocate with the same byte count.
+    static void release(void* block, size_t bytes);
+    // Whether allocate maps blocks of this size itself.
+    static bool mapsOwnBlock(size_t bytes);
+};
