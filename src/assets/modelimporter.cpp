@@ -228,6 +228,26 @@ void fillNormals(const NormalSource& normals, const NormalTurn& turn, bool negat
     }
 }
 
+// A mesh's values of one kind that are all in its Model are given back, so
+// that a large file's import does not hold them twice. A mesh that another
+// node shares is left whole: its next Model is filled from it too.
+template <typename Element> void emptyElement(Element* element) {
+    if (element == nullptr) return;
+    element->GetDirectArray().Assign(FbxBuffer<double>(), 0);
+    element->GetIndexArray().Assign(FbxBuffer<int>());
+}
+
+void releaseNormals(KFbxMesh* mesh) {
+    if (mesh->GetNodeCount() > 1) return;
+    for (int l = 0; l < mesh->GetLayerCount(); ++l) emptyElement(mesh->GetLayer(l)->GetNormals());
+}
+
+void releaseUVs(KFbxMesh* mesh) {
+    if (mesh->GetNodeCount() > 1) return;
+    for (int l = 0; l < mesh->GetLayerCount(); ++l)
+        emptyElement(mesh->GetLayer(l)->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES));
+}
+
 } // namespace
 
 ModelImporter::ModelImporter() : negateNormals(false), sdkObjectsLive(false) {
@@ -280,6 +300,9 @@ void ModelImporter::loadFile(const char* path, bool negate) {
     // The two messages above do not say which file; this line does.
     if (!initialised || !imported)
         std::printf("Model file %s could not be loaded: %s\n", path, importer->GetLastErrorString());
+    // The SDK importer holds the file's bytes, which the scene no longer
+    // needs; they go before the Models are filled, not after.
+    importer->Destroy();
     checkDebugHeap();
     traverseScene(scene);
     if (manager != nullptr) manager->Destroy();
@@ -393,9 +416,8 @@ void ModelImporter::extractMesh(KFbxMesh* mesh) {
     copyControlPointNormals(model, normals0, n);
     if (uvs0 != nullptr && uvs0->GetDirectArray().GetCount() > n) std::printf("buffer overflow INC uvVectorsB\n");
     checkDebugHeap();
-    fillControlPointUVs(model, mesh, uvs0, n);
-    checkDebugHeap();
     fillPolygonVertices(mesh, rotation);
+    checkDebugHeap();
 }
 
 // Position, texture coordinate and normal of every polygon vertex. Each
@@ -420,13 +442,24 @@ void ModelImporter::fillPolygonVertices(KFbxMesh* mesh, const KFbxVector4& rotat
         if (source.rule != NormalSource::None) normals = source;
     }
 
+    // A large file's mesh holds about as much as its Model, so each kind of
+    // value is filled in its own pass and the mesh's arrays of it are given
+    // back before the next kind is written: normals (the largest), then
+    // texture coordinates, then positions.
     forEachSlice(n, [&](int first, int end) {
-        // The control points are already in world space, as floats.
-        for (int m = first; m < end; ++m) model->positions[m] = model->controlPoints[polygonVertices[m]];
+        fillNormals(normals, turn, negateNormals, polygonVertices, model->normals, first, end);
+    });
+    releaseNormals(mesh);
+    forEachSlice(n, [&](int first, int end) {
         if (uvsGiven)
             for (int m = first; m < end; ++m) model->uvs[m] = toVec2(uvs.at(m, polygonVertices[m]));
         else
             zeroArray(model->uvs + first, end - first);
-        fillNormals(normals, turn, negateNormals, polygonVertices, model->normals, first, end);
+    });
+    fillControlPointUVs(model, mesh, layer0 ? layer0->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES) : nullptr, n);
+    releaseUVs(mesh);
+    forEachSlice(n, [&](int first, int end) {
+        // The control points are already in world space, as floats.
+        for (int m = first; m < end; ++m) model->positions[m] = model->controlPoints[polygonVertices[m]];
     });
 }

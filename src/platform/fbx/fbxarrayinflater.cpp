@@ -89,7 +89,7 @@ std::vector<std::unique_ptr<FbxSplitStream>> FbxArrayInflater::planSplits(const 
     for (size_t i = 0; i < arrays.size(); ++i) {
         const Array& a = arrays[i];
         const size_t pieces = std::min<size_t>(threads, (a.targetLength + share - 1) / share);
-        if (a.targetLength >= kSplitBytes && pieces >= 2)
+        if (a.targetLength >= kSplitBytes && a.targetLength <= kLargestSplitBytes && pieces >= 2)
             splits[i].reset(new FbxSplitStream(a.source, a.sourceLength, a.target, a.targetLength, pieces));
     }
     return splits;

@@ -2,9 +2,10 @@
 // Inflates the zlib arrays of a binary FBX file. Inflating is most of the
 // time a large file takes to read, and a large mesh keeps its data in a few
 // independent arrays, so large arrays are queued while the records are read
-// and then inflated side by side on a few worker threads; one that would
-// still keep a thread busy long after the others is inflated in pieces
-// (FbxSplitStream). Small arrays are inflated at once on the calling thread.
+// and then inflated side by side on a few worker threads; one of a few
+// megabytes that would still keep a thread busy long after the others is
+// inflated in pieces (FbxSplitStream). Small arrays are inflated at once on
+// the calling thread.
 // Every stream's Adler-32 checksum is checked, so a damaged array is refused
 // rather than read as wrong numbers. All work is finished before the call
 // that asked for it returns (the worker threads wait for the next import,
@@ -23,6 +24,12 @@ public:
     static constexpr unsigned kMaxThreads = 8;
     // Only arrays at least this large are ever split into pieces.
     static constexpr size_t kSplitBytes = 2 * 1024 * 1024;
+    // Nor any larger than this: the pieces hold two bytes of fresh memory
+    // for every byte of the array until they are put together, and do about
+    // twice the work. Loaded once in a fresh process, as the game loads a
+    // file, a split array above this size took longer than inflating it
+    // whole and raised the import's peak memory to about twice its Models.
+    static constexpr size_t kLargestSplitBytes = 8 * 1024 * 1024;
 
     // Inflates `source` into exactly `targetLength` bytes at `target`, now
     // or (for a large array) in inflateQueued. Both buffers must stay in

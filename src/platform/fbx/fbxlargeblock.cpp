@@ -22,7 +22,9 @@ const bool kHeapOnly = false;
 const bool kHeapOnly = false;
 #endif
 
-size_t mappedLength(size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
+const size_t kSmallPage = 4096;
+
+size_t mappedLength(size_t bytes) { return (bytes + kSmallPage - 1) / kSmallPage * kSmallPage; }
 
 } // namespace
 
@@ -41,7 +43,9 @@ void* FbxLargeBlock::allocate(size_t bytes) {
     const uintptr_t tail = start + length + kLargePage - (aligned + length);
     if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
     void* block = reinterpret_cast<void*>(aligned);
-    madvise(block, length, MADV_HUGEPAGE);
+    // Only whole large pages: a last, partly used one would be resident in full.
+    const size_t wholeLargePages = bytes / kLargePage * kLargePage;
+    if (wholeLargePages > 0) madvise(block, wholeLargePages, MADV_HUGEPAGE);
     return block;
 }
 
