@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
 
@@ -13,16 +12,18 @@ namespace {
 const double kBoxStart = 100000.0;
 
 // A large model's arrays are written once, all through, soon after they are
-// allocated; each fresh 4 KiB page costs a fault, so the 2 MiB stretches of
-// a large array are offered 2 MiB pages (one fault for 512), where the
-// system allows it. The block stays an ordinary malloc block.
-void offerLargePages(void* block, size_t bytes) {
-    const uintptr_t largePage = uintptr_t(2) << 20;
-    if (block == nullptr || bytes < 2 * largePage) return;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(block);
-    const uintptr_t first = (start + largePage - 1) / largePage * largePage;
-    const uintptr_t last = (start + bytes) / largePage * largePage;
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+// allocated, and each fresh 4 KiB page costs a fault. An array of 2 MiB or
+// more therefore starts on a 2 MiB boundary and its whole 2 MiB stretches
+// are offered 2 MiB pages (one fault for 512), where the system allows it.
+// It is still an ordinary heap block that free releases.
+const size_t kLargePage = size_t(2) << 20;
+
+void* allocateBlock(size_t bytes) {
+    if (bytes < kLargePage) return std::malloc(bytes);
+    void* block = nullptr;
+    if (posix_memalign(&block, kLargePage, bytes) != 0) return nullptr;
+    madvise(block, bytes / kLargePage * kLargePage, MADV_HUGEPAGE);
+    return block;
 }
 } // namespace
 
@@ -73,9 +74,7 @@ template <class T> void Model::replaceArray(T*& array, OwnedPart part, T* value)
 
 template <class T> void Model::allocateArray(T*& array, OwnedPart part, int count) {
     size_t entries = count > 0 ? static_cast<size_t>(count) : 0;
-    T* block = static_cast<T*>(std::malloc(entries * sizeof(T)));
-    offerLargePages(block, entries * sizeof(T));
-    replaceArray(array, part, block);
+    replaceArray(array, part, static_cast<T*>(allocateBlock(entries * sizeof(T))));
 }
 
 void Model::releaseImage() {

@@ -10,7 +10,7 @@
 
 class FbxLargeBlock {
 public:
-    static constexpr size_t kThreshold = size_t(4) << 20;
+    static constexpr size_t kThreshold = size_t(2) << 20;
 
     // At least `bytes` bytes, contents unspecified; throws std::bad_alloc.
     static void* allocate(size_t bytes);
