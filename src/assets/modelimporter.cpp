@@ -1,8 +1,10 @@
 #include "assets/modelimporter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 #include <glm/glm.hpp>
@@ -11,6 +13,7 @@
 #include "assets/image.h"
 #include "assets/imageloader.h"
 #include "assets/model.h"
+#include "fbxlargeblock.h"
 #include "fbxworkerpool.h"
 #include "windows.h"
 
@@ -174,32 +177,65 @@ void copyControlPointNormals(Model* model, const KFbxLayerElementNormal* normals
     zeroArray(model->controlPointNormals + copied, n - copied);
 }
 
-// A texture coordinate per control point, from the corners of the triangles.
-// A control point that lies past the n entries of the array is skipped, and
-// one that no corner names stays zero.
+// For every control point, the last triangle corner (its position m = 3t + k
+// among the n / 3 triangles' corners) that names it, or -1 when none does.
+// Found side by side: each slice of corners keeps the larger position.
+class LastCorners {
+public:
+    LastCorners(const int* cornerPoints, int corners, int points)
+        : count(static_cast<size_t>(points)),
+          last(static_cast<std::atomic<int>*>(FbxLargeBlock::allocate(count * sizeof(std::atomic<int>)))) {
+        forEachSlice(points, [&](int first, int end) {
+            for (int c = first; c < end; ++c) new (&last[c]) std::atomic<int>(-1);
+        });
+        forEachSlice(corners, [&](int first, int end) {
+            for (int m = first; m < end; ++m) {
+                const int c = cornerPoints[m];
+                if (c < 0 || c >= points) continue;
+                int seen = last[c].load(std::memory_order_relaxed);
+                while (seen < m && !last[c].compare_exchange_weak(seen, m, std::memory_order_relaxed)) {
+                }
+            }
+        });
+    }
+    ~LastCorners() { FbxLargeBlock::release(last, count * sizeof(std::atomic<int>)); }
+    LastCorners(const LastCorners&) = delete;
+    LastCorners& operator=(const LastCorners&) = delete;
+
+    int of(int point) const { return last[point].load(std::memory_order_relaxed); }
+
+private:
+    size_t count;
+    std::atomic<int>* last;
+};
+
+// A texture coordinate per control point, from the corners of the triangles:
+// the last corner that names a control point decides its value. A control
+// point that lies past the n entries of the array is skipped, and one that
+// no corner names stays zero.
 void fillControlPointUVs(Model* model, KFbxMesh* mesh, const KFbxLayerElementUV* uvs, int n) {
-    zeroArray(model->controlPointUVs, n);
-    if (uvs == nullptr) return;
+    if (uvs == nullptr) {
+        zeroArray(model->controlPointUVs, n);
+        return;
+    }
     EntryReader<KFbxVector2> reader;
     const bool readable = uvReader(uvs, reader);
     const int* polygonVertices = mesh->GetPolygonVertices();
-    // Corners name control points in any order and the last corner naming
-    // one decides its value, so each slice takes a range of control points
-    // and visits every corner in order.
     const int named = std::min(n, mesh->GetControlPointsCount());
-    forEachSlice(named, [&](int low, int high) {
-        for (int t = 0; t < n / 3; ++t) {
-            for (int k = 0; k < 3; ++k) {
-                const int c = model->controlPointIndices[3 * t + k];
-                if (c < low || c >= high) continue;
+    const LastCorners lastCorners(model->controlPointIndices, n / 3 * 3, std::max(named, 0));
+    forEachSlice(n, [&](int first, int end) {
+        for (int c = first; c < end; ++c) {
+            const int m = c < named ? lastCorners.of(c) : -1;
+            glm::vec2 uv(0.0f, 0.0f);
+            if (m >= 0) {
                 // The coordinate comes from corner k of polygon t, which is
                 // the same polygon vertex as position m when the mesh is all
                 // triangles.
+                const int t = m / 3, k = m % 3;
                 const int start = mesh->GetPolygonVertexIndex(t);
-                glm::vec2 uv(0.0f, 0.0f);
                 if (readable && k < mesh->GetPolygonSize(t)) uv = toVec2(reader.at(start + k, polygonVertices[start + k]));
-                model->controlPointUVs[c] = uv;
             }
+            model->controlPointUVs[c] = uv;
         }
     });
 }
