@@ -1,11 +1,12 @@
 #pragma once
 // Memory for the large arrays of a big file (the file's bytes, its inflated
-// arrays, the pieces of a split inflate). Every fresh 4 KiB page costs a
-// fault when it is first written, which on virtual machines costs more than
-// writing the page itself; a large block is therefore mapped on its own and
-// asked to be backed by 2 MiB pages where the system allows it, which takes
-// one fault for 512 small ones. Blocks below the threshold come from the
-// ordinary heap.
+// arrays, the mesh's control points and polygons). Every fresh 4 KiB page
+// costs a fault when it is first written, which on virtual machines costs
+// more than writing the page itself; a large block is therefore mapped on
+// its own and asked to be backed by 2 MiB pages where the system allows it,
+// which takes one fault for 512 small ones. Blocks below the threshold come
+// from the ordinary heap, and so do all blocks in builds with an address
+// checker, which sees overruns only there.
 #include <cstddef>
 
 class FbxLargeBlock {
