@@ -21,7 +21,7 @@ TEST(FbxLargeBlock, GivesWholeWritableBlocksLargeOnesOnLargePageBoundaries) {
         SCOPED_TRACE(bytes);
         uint8_t* block = static_cast<uint8_t*>(FbxLargeBlock::allocate(bytes));
         ASSERT_NE(block, nullptr);
-        if (FbxLargeBlock::startsOnLargePage(bytes)) {
+        if (FbxLargeBlock::mapsOwnBlock(bytes)) {
             EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kLargePage, 0u);
         }
         std::memset(block, 0x5a, bytes);
@@ -29,7 +29,7 @@ TEST(FbxLargeBlock, GivesWholeWritableBlocksLargeOnesOnLargePageBoundaries) {
         EXPECT_EQ(block[bytes - 1], 0x5a);
         FbxLargeBlock::release(block, bytes);
     }
-    EXPECT_FALSE(FbxLargeBlock::startsOnLargePage(FbxLargeBlock::kThreshold - 1));
+    EXPECT_FALSE(FbxLargeBlock::mapsOwnBlock(FbxLargeBlock::kThreshold - 1));
 }
 
 TEST(FbxLargeBlock, HoldsBuffersThatGrowAcrossTheThreshold) {
