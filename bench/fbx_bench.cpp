@@ -7,7 +7,6 @@
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
-#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -15,49 +14,13 @@
 
 #include "assets/model.h"
 #include "assets/modelimporter.h"
-#include "platform/fbx/fbxtestwriter.h"
+#include "fbxbenchfile.h"
 
 namespace {
 
 const int kGridSide = 320;  // quads per side: 2 * 320 * 320 = 204,800 triangles
 
-// A wavy grid of triangles on a turned, scaled node, with normals per
-// polygon vertex and texture coordinates through an index array, as the
-// game's files have them.
-std::string largeFile(bool compressed) {
-    static std::string paths[2];
-    std::string& path = paths[compressed ? 1 : 0];
-    if (!path.empty()) return path;
-    const int points = kGridSide + 1;
-    std::vector<double> vertices, normals, uvs;
-    std::vector<int32_t> polygons, uvIndex;
-    for (int y = 0; y < points; ++y)
-        for (int x = 0; x < points; ++x) {
-            vertices.insert(vertices.end(), {x * 0.5, y * 0.5, std::sin(x * 0.1) * std::cos(y * 0.1)});
-            uvs.insert(uvs.end(), {x / double(kGridSide), y / double(kGridSide)});
-        }
-    for (int y = 0; y < kGridSide; ++y)
-        for (int x = 0; x < kGridSide; ++x) {
-            int a = y * points + x, b = a + 1, c = a + points, d = c + 1;
-            for (int corner : {a, b, d, a, d, c}) uvIndex.push_back(corner);
-            polygons.insert(polygons.end(), {a, b, ~d, a, d, ~c});
-        }
-    for (size_t m = 0; m < polygons.size(); ++m) {
-        int c = polygons[m] < 0 ? ~polygons[m] : polygons[m];
-        normals.insert(normals.end(), {std::sin(c * 0.01) * 0.1, std::cos(c * 0.01) * 0.1, 1.0});
-    }
-    fbxtest::SceneRecords scene;
-    const double translation[3] = {-80, 0, 10}, rotation[3] = {-90, 0, 30}, scaling[3] = {2, 2, 2};
-    int64_t node = scene.addNode("Terrain", 0, translation, rotation, scaling);
-    fbxtest::Record& mesh = scene.addMesh(node, vertices, polygons);
-    fbxtest::addLayerElement(mesh, "LayerElementNormal", 0, "ByPolygonVertex", "Direct", normals);
-    fbxtest::addLayerElement(mesh, "LayerElementUV", 0, "ByPolygonVertex", "IndexToDirect", uvs, uvIndex);
-    fbxtest::addLayer(mesh, 0, {{"LayerElementNormal", 0}, {"LayerElementUV", 0}});
-    path = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
-           (compressed ? "/torvimo_fbx_bench_zlib.fbx" : "/torvimo_fbx_bench_plain.fbx");
-    fbxtest::saveFile(path, fbxtest::writeBinary(scene.records(), {7400, compressed}));
-    return path;
-}
+std::string largeFile(bool compressed) { return fbxbench::gridFile(kGridSide, compressed); }
 
 // Keeps the import's node listing off the benchmark's report.
 class QuietStdout {

@@ -4,12 +4,28 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sys/mman.h>
 
 #include "assets/image.h"
 
 namespace {
 const double kBoxStart = 100000.0;
+
+// A large model's arrays are written once, all through, soon after they are
+// allocated, and each fresh 4 KiB page costs a fault. An array of 2 MiB or
+// more therefore starts on a 2 MiB boundary and its whole 2 MiB stretches
+// are offered 2 MiB pages (one fault for 512), where the system allows it.
+// It is still an ordinary heap block that free releases.
+const size_t kLargePage = size_t(2) << 20;
+
+void* allocateBlock(size_t bytes) {
+    if (bytes < kLargePage) return std::malloc(bytes);
+    void* block = nullptr;
+    if (posix_memalign(&block, kLargePage, bytes) != 0) return nullptr;
+    madvise(block, bytes / kLargePage * kLargePage, MADV_HUGEPAGE);
+    return block;
 }
+} // namespace
 
 Model::Model()
     : next(nullptr), positions(nullptr), controlPoints(nullptr), controlPointUVs(nullptr),
@@ -58,7 +74,7 @@ template <class T> void Model::replaceArray(T*& array, OwnedPart part, T* value)
 
 template <class T> void Model::allocateArray(T*& array, OwnedPart part, int count) {
     size_t entries = count > 0 ? static_cast<size_t>(count) : 0;
-    replaceArray(array, part, static_cast<T*>(std::malloc(entries * sizeof(T))));
+    replaceArray(array, part, static_cast<T*>(allocateBlock(entries * sizeof(T))));
 }
 
 void Model::releaseImage() {

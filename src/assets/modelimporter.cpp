@@ -1,8 +1,10 @@
 #include "assets/modelimporter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "assets/image.h"
 #include "assets/imageloader.h"
 #include "assets/model.h"
+#include "fbxlargeblock.h"
 #include "fbxworkerpool.h"
 #include "windows.h"
 
@@ -175,32 +178,65 @@ void copyControlPointNormals(Model* model, const KFbxLayerElementNormal* normals
     zeroArray(model->controlPointNormals + copied, n - copied);
 }
 
-// A texture coordinate per control point, from the corners of the triangles.
-// A control point that lies past the n entries of the array is skipped, and
-// one that no corner names stays zero.
+// For every control point, the last triangle corner (its position m = 3t + k
+// among the n / 3 triangles' corners) that names it, or -1 when none does.
+// Found side by side: each slice of corners keeps the larger position.
+class LastCorners {
+public:
+    LastCorners(const int* cornerPoints, int corners, int points)
+        : count(static_cast<size_t>(points)),
+          last(static_cast<std::atomic<int>*>(FbxLargeBlock::allocate(count * sizeof(std::atomic<int>)))) {
+        forEachSlice(points, [&](int first, int end) {
+            for (int c = first; c < end; ++c) new (&last[c]) std::atomic<int>(-1);
+        });
+        forEachSlice(corners, [&](int first, int end) {
+            for (int m = first; m < end; ++m) {
+                const int c = cornerPoints[m];
+                if (c < 0 || c >= points) continue;
+                int seen = last[c].load(std::memory_order_relaxed);
+                while (seen < m && !last[c].compare_exchange_weak(seen, m, std::memory_order_relaxed)) {
+                }
+            }
+        });
+    }
+    ~LastCorners() { FbxLargeBlock::release(last, count * sizeof(std::atomic<int>)); }
+    LastCorners(const LastCorners&) = delete;
+    LastCorners& operator=(const LastCorners&) = delete;
+
+    int of(int point) const { return last[point].load(std::memory_order_relaxed); }
+
+private:
+    size_t count;
+    std::atomic<int>* last;
+};
+
+// A texture coordinate per control point, from the corners of the triangles:
+// the last corner that names a control point decides its value. A control
+// point that lies past the n entries of the array is skipped, and one that
+// no corner names stays zero.
 void fillControlPointUVs(Model* model, KFbxMesh* mesh, const KFbxLayerElementUV* uvs, int n) {
-    zeroArray(model->controlPointUVs, n);
-    if (uvs == nullptr) return;
+    if (uvs == nullptr) {
+        zeroArray(model->controlPointUVs, n);
+        return;
+    }
     EntryReader<KFbxVector2> reader;
     const bool readable = uvReader(uvs, reader);
     const int* polygonVertices = mesh->GetPolygonVertices();
-    // Corners name control points in any order and the last corner naming
-    // one decides its value, so each slice takes a range of control points
-    // and visits every corner in order.
     const int named = std::min(n, mesh->GetControlPointsCount());
-    forEachSlice(named, [&](int low, int high) {
-        for (int t = 0; t < n / 3; ++t) {
-            for (int k = 0; k < 3; ++k) {
-                const int c = model->controlPointIndices[3 * t + k];
-                if (c < low || c >= high) continue;
+    const LastCorners lastCorners(model->controlPointIndices, n / 3 * 3, std::max(named, 0));
+    forEachSlice(n, [&](int first, int end) {
+        for (int c = first; c < end; ++c) {
+            const int m = c < named ? lastCorners.of(c) : -1;
+            glm::vec2 uv(0.0f, 0.0f);
+            if (m >= 0) {
                 // The coordinate comes from corner k of polygon t, which is
                 // the same polygon vertex as position m when the mesh is all
                 // triangles.
+                const int t = m / 3, k = m % 3;
                 const int start = mesh->GetPolygonVertexIndex(t);
-                glm::vec2 uv(0.0f, 0.0f);
                 if (readable && k < mesh->GetPolygonSize(t)) uv = toVec2(reader.at(start + k, polygonVertices[start + k]));
-                model->controlPointUVs[c] = uv;
             }
+            model->controlPointUVs[c] = uv;
         }
     });
 }
@@ -227,6 +263,26 @@ void fillNormals(const NormalSource& normals, const NormalTurn& turn, bool negat
         zeroArray(out + first, end - first);
         break;
     }
+}
+
+// A mesh's values of one kind that are all in its Model are given back, so
+// that a large file's import does not hold them twice. A mesh that another
+// node shares is left whole: its next Model is filled from it too.
+template <typename Element> void emptyElement(Element* element) {
+    if (element == nullptr) return;
+    element->GetDirectArray().Assign(FbxBuffer<double>(), 0);
+    element->GetIndexArray().Assign(FbxBuffer<int>());
+}
+
+void releaseNormals(KFbxMesh* mesh) {
+    if (mesh->GetNodeCount() > 1) return;
+    for (int l = 0; l < mesh->GetLayerCount(); ++l) emptyElement(mesh->GetLayer(l)->GetNormals());
+}
+
+void releaseUVs(KFbxMesh* mesh) {
+    if (mesh->GetNodeCount() > 1) return;
+    for (int l = 0; l < mesh->GetLayerCount(); ++l)
+        emptyElement(mesh->GetLayer(l)->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES));
 }
 
 } // namespace
@@ -289,6 +345,9 @@ void ModelImporter::loadFile(const char* path, bool negate) {
         if (initialised) failure = importer->GetLastErrorString();
     }
     if (!initialised || !imported) std::printf("Model file %s could not be loaded: %s\n", path, failure.c_str());
+    // The SDK importer holds the file's bytes, which the scene no longer
+    // needs; they go before the Models are filled, not after.
+    importer->Destroy();
     checkDebugHeap();
     traverseScene(scene);
     sharedControlPoints.clear();
@@ -407,9 +466,8 @@ void ModelImporter::extractMesh(KFbxMesh* mesh) {
     copyControlPointNormals(model, normals0, n);
     if (uvs0 != nullptr && uvs0->GetDirectArray().GetCount() > n) std::printf("buffer overflow INC uvVectorsB\n");
     checkDebugHeap();
-    fillControlPointUVs(model, mesh, uvs0, n);
-    checkDebugHeap();
     fillPolygonVertices(mesh, rotation);
+    checkDebugHeap();
 }
 
 void ModelImporter::restoreSharedControlPoints(KFbxMesh* mesh) {
@@ -445,13 +503,24 @@ void ModelImporter::fillPolygonVertices(KFbxMesh* mesh, const KFbxVector4& rotat
         if (source.rule != NormalSource::None) normals = source;
     }
 
+    // A large file's mesh holds about as much as its Model, so each kind of
+    // value is filled in its own pass and the mesh's arrays of it are given
+    // back before the next kind is written: normals (the largest), then
+    // texture coordinates, then positions.
     forEachSlice(n, [&](int first, int end) {
-        // The control points are already in world space, as floats.
-        for (int m = first; m < end; ++m) model->positions[m] = model->controlPoints[polygonVertices[m]];
+        fillNormals(normals, turn, negateNormals, polygonVertices, model->normals, first, end);
+    });
+    releaseNormals(mesh);
+    forEachSlice(n, [&](int first, int end) {
         if (uvsGiven)
             for (int m = first; m < end; ++m) model->uvs[m] = toVec2(uvs.at(m, polygonVertices[m]));
         else
             zeroArray(model->uvs + first, end - first);
-        fillNormals(normals, turn, negateNormals, polygonVertices, model->normals, first, end);
+    });
+    fillControlPointUVs(model, mesh, layer0 ? layer0->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES) : nullptr, n);
+    releaseUVs(mesh);
+    forEachSlice(n, [&](int first, int end) {
+        // The control points are already in world space, as floats.
+        for (int m = first; m < end; ++m) model->positions[m] = model->controlPoints[polygonVertices[m]];
     });
 }

@@ -535,6 +535,45 @@ void expectAssimpTextures(const std::string& path) {
     }
 }
 
+// The import gives a mesh's normals and texture coordinates back once they
+// are in its Model; a mesh that two nodes share must still give them to the
+// second node's Model, and a mesh of its own after it is not disturbed.
+TEST(ModelImporter, GivesASharedMeshsNormalsAndCoordinatesToEveryNode) {
+    const std::vector<double> vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    const std::vector<int32_t> polygons = {0, 1, ~2, 1, 3, ~2};
+    const std::vector<double> normals = {0, 0, 1, 0, 1, 0, 1, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0.5, 0.5, 0, 0.5};
+    const std::vector<double> uvs = {0.25, 0.5, 0.75, 1.0};
+    const std::vector<int32_t> uvIndex = {0, 1, 0, 1, 1, 0};
+    fbxtest::SceneRecords scene;
+    auto addLayers = [&](fbxtest::Record& mesh) {
+        fbxtest::addLayerElement(mesh, "LayerElementNormal", 0, "ByPolygonVertex", "Direct", normals);
+        fbxtest::addLayerElement(mesh, "LayerElementUV", 0, "ByPolygonVertex", "IndexToDirect", uvs, uvIndex);
+        fbxtest::addLayer(mesh, 0, {{"LayerElementNormal", 0}, {"LayerElementUV", 0}});
+    };
+    fbxtest::Record& shared = scene.addMesh(scene.addNode("First", 0), vertices, polygons);
+    addLayers(shared);
+    const int64_t sharedId = shared.values[0].integer;  // the record moves as more are added
+    scene.connect(sharedId, scene.addNode("Second", 0));
+    addLayers(scene.addMesh(scene.addNode("OwnMesh", 0), vertices, polygons));
+    const std::string path = testfiles::scratchPath("shared_mesh.fbx");
+    fbxtest::saveFile(path, fbxtest::writeBinary(scene.records(), {7400, true}));
+
+    Load load(path);
+    ASSERT_EQ(load.models.size(), 3u) << load.console;
+    for (const Model* model : load.models) {
+        SCOPED_TRACE(model == load.models[0] ? "first" : model == load.models[1] ? "second" : "own mesh");
+        ASSERT_EQ(model->getPolygonVertexCount(), 6);
+        for (int m = 0; m < 6; ++m) {
+            expectVec(model->getNormals()[m], float(normals[3 * m]), float(normals[3 * m + 1]), float(normals[3 * m + 2]));
+            expectVec(model->controlPointNormals[m], float(normals[3 * m]), float(normals[3 * m + 1]),
+                      float(normals[3 * m + 2]));
+            EXPECT_EQ(model->getUVs()[m], glm::vec2(float(uvs[2 * uvIndex[m]]), float(uvs[2 * uvIndex[m] + 1])));
+        }
+        // Control point 3 is named only by corner 1 of the second triangle.
+        EXPECT_EQ(model->controlPointUVs[3], glm::vec2(0.75f, 1.0f));
+    }
+}
+
 TEST(ModelImporter, AgreesWithAssimpOnWorldPositionsTrianglesAndTextures) {
     for (const char* fixture : {"transforms.fbx", "normals.fbx", "nested.fbx", "mends.fbx"})
         expectAssimpGeometry(kFixtures + fixture);

@@ -8,7 +8,6 @@
 #include <sched.h>
 #endif
 
-#include "fbxsplitstream.h"
 #include "fbxworkerpool.h"
 
 namespace {
@@ -71,87 +70,16 @@ bool FbxArrayInflater::inflateOrQueue(const uint8_t* source, size_t sourceLength
     return true;
 }
 
-// An array larger than an even share of the work would keep one thread busy
-// long after the others; it is split into about as many pieces as shares.
-std::vector<std::unique_ptr<FbxSplitStream>> FbxArrayInflater::planSplits(const std::vector<Array>& arrays) {
-    std::vector<std::unique_ptr<FbxSplitStream>> splits(arrays.size());
-    const size_t threads = threadCount();
-    size_t total = 0, largest = 0;
-    for (const Array& a : arrays) {
-        total += a.targetLength;
-        largest = std::max(largest, a.targetLength);
-    }
-    // Pieces cost about twice the work of inflating whole, which pays only
-    // while the largest array would otherwise finish well after an even
-    // share of the rest (with few threads it does not).
-    if (largest * threads <= 2 * total) return splits;
-    const size_t share = std::max<size_t>(total / (2 * threads), size_t(1) << 20);
-    for (size_t i = 0; i < arrays.size(); ++i) {
-        const Array& a = arrays[i];
-        const size_t pieces = std::min<size_t>(threads, (a.targetLength + share - 1) / share);
-        if (a.targetLength >= kSplitBytes && pieces >= 2)
-            splits[i].reset(new FbxSplitStream(a.source, a.sourceLength, a.target, a.targetLength, pieces));
-    }
-    return splits;
-}
-
 bool FbxArrayInflater::inflateQueued() {
     std::vector<Array> arrays;
     arrays.swap(queue);
-    std::vector<std::unique_ptr<FbxSplitStream>> splits = planSplits(arrays);
-
-    // Whole arrays and pieces of split ones, largest first, so the longest
-    // task is never started last.
-    struct Task {
-        size_t array, piece, weight;
-    };
-    std::vector<Task> tasks;
-    for (size_t i = 0; i < arrays.size(); ++i) {
-        const size_t pieces = splits[i] ? splits[i]->pieceCount() : 1;
-        for (size_t p = 0; p < pieces; ++p) tasks.push_back(Task{i, p, arrays[i].targetLength / pieces});
-    }
-    std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.weight > b.weight; });
+    // Largest first, so the longest task is never started last.
+    std::stable_sort(arrays.begin(), arrays.end(),
+                     [](const Array& a, const Array& b) { return a.targetLength > b.targetLength; });
     std::atomic<bool> damaged(false);
-    runOnThreads(tasks.size(), [&](size_t t, InflateStream& stream) {
-        const Task& task = tasks[t];
-        const Array& a = arrays[task.array];
-        if (damaged) return;
-        if (splits[task.array])
-            splits[task.array]->decodePiece(task.piece);
-        else if (!stream.inflate(a.source, a.sourceLength, a.target, a.targetLength))
-            damaged = true;
+    runOnThreads(arrays.size(), [&](size_t i, InflateStream& stream) {
+        const Array& a = arrays[i];
+        if (!damaged && !stream.inflate(a.source, a.sourceLength, a.target, a.targetLength)) damaged = true;
     });
-    if (damaged) return false;
-    return finishSplits(arrays, splits);
-}
-
-// Puts the pieces of each split array together; an array whose pieces do not
-// fit, or whose checksum fails, is inflated whole, which decides.
-bool FbxArrayInflater::finishSplits(const std::vector<Array>& arrays,
-                                    std::vector<std::unique_ptr<FbxSplitStream>>& splits) {
-    std::vector<std::pair<size_t, size_t>> fills;  // array, piece
-    for (size_t i = 0; i < splits.size(); ++i) {
-        if (!splits[i]) continue;
-        if (!splits[i]->stitch()) {
-            splits[i].reset();
-            if (!inflateExactly(arrays[i].source, arrays[i].sourceLength, arrays[i].target, arrays[i].targetLength))
-                return false;
-            continue;
-        }
-        for (size_t p = 0; p < splits[i]->pieceCount(); ++p) fills.emplace_back(i, p);
-    }
-    // Pieces of the largest arrays first, as with the decoding.
-    auto pieceSize = [&](const std::pair<size_t, size_t>& fill) {
-        return arrays[fill.first].targetLength / splits[fill.first]->pieceCount();
-    };
-    std::stable_sort(fills.begin(), fills.end(), [&](const std::pair<size_t, size_t>& a, const std::pair<size_t, size_t>& b) {
-        return pieceSize(a) > pieceSize(b);
-    });
-    runOnThreads(fills.size(), [&](size_t f, InflateStream&) { splits[fills[f].first]->fillPiece(fills[f].second); });
-    for (size_t i = 0; i < splits.size(); ++i) {
-        if (!splits[i] || splits[i]->verify()) continue;
-        if (!inflateExactly(arrays[i].source, arrays[i].sourceLength, arrays[i].target, arrays[i].targetLength))
-            return false;
-    }
-    return true;
+    return !damaged;
 }

@@ -53,7 +53,7 @@ private:
     KFbxMesh(KFbxSdkManager* manager, const char* name);
     int positionOf(int polygon, int vertex) const;
 
-    std::vector<KFbxVector4> controlPoints;
+    FbxBuffer<KFbxVector4> controlPoints;
     FbxBuffer<int> polygonVertices;
     FbxBuffer<int> polygonStarts;
 };
