@@ -57,42 +57,53 @@ std::string quoted(const std::string& display) { return "DISPLAY=" + display + "
 
 } // namespace
 
-VirtualDisplay::VirtualDisplay(int width, int height) : pid(-1) {
-    // A busy machine can lose the race for a display number; try again.
-    for (int attempt = 0; attempt < 3 && displayName.empty(); ++attempt) start(width, height);
-}
+VirtualDisplay::VirtualDisplay(int width, int height) : pid(-1) { start(width, height); }
 
 void VirtualDisplay::start(int width, int height) {
+    char log[] = "/tmp/torvimo_xvfbXXXXXX";
+    int logFd = mkstemp(log);
+    if (logFd < 0) return fail("no file for the server's console");
+    logPath = log;
     int fds[2];
-    if (pipe(fds) != 0) return;
+    if (pipe(fds) != 0) {
+        close(logFd);
+        return fail("no pipe for the display number");
+    }
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::string fd = std::to_string(fds[1]);
     pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDERR_FILENO);
+        dup2(logFd, STDOUT_FILENO);
+        dup2(logFd, STDERR_FILENO);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
+               "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(logFd);
     close(fds[1]);
-    // Xvfb writes its display number once it accepts clients.
-    char number[16] = {0};
-    ssize_t got = read(fds[0], number, sizeof(number) - 1);
+    // Xvfb writes its display number (it picks a free one itself) once it
+    // accepts clients, then an end of line in a second write. Read up to the
+    // end of line: the digits may come alone, and a server whose pipe is
+    // closed before its end of line gives up.
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (got <= 0) {
-        stop();
-        return;
-    }
-    std::string name = ":" + std::string(number, strcspn(number, "\n"));
+    if (c != '\n' || number.empty()) return fail("Xvfb gave no display number");
+    std::string name = ":" + number;
     Display* x = XOpenDisplay(name.c_str());
-    if (!x) {
-        stop();
-        return;
-    }
+    if (!x) return fail("Xvfb refused a connection to " + name);
     XCloseDisplay(x);
     displayName = name;
+}
+
+void VirtualDisplay::fail(const std::string& why) {
+    stop();
+    std::ifstream in(logPath);
+    std::stringstream console;
+    console << in.rdbuf();
+    failure = why + "; Xvfb said:\n" + console.str();
 }
 
 void VirtualDisplay::stop() {
@@ -103,7 +114,10 @@ void VirtualDisplay::stop() {
     pid = -1;
 }
 
-VirtualDisplay::~VirtualDisplay() { stop(); }
+VirtualDisplay::~VirtualDisplay() {
+    stop();
+    if (!logPath.empty()) std::remove(logPath.c_str());
+}
 
 DataSandbox::DataSandbox() {
     char name[] = "/tmp/torvimo_dataXXXXXX";
@@ -168,6 +182,7 @@ bool GameProcess::waitForOutput(const std::string& text, double seconds) {
     double end = now() + seconds;
     while (now() < end) {
         if (output().find(text) != std::string::npos) return true;
+        if (hasExited()) break;  // its console is complete: read it once more below
         pause();
     }
     return output().find(text) != std::string::npos;
@@ -178,7 +193,7 @@ unsigned long GameProcess::waitForWindow(const std::string& name, double seconds
     if (!x) return 0;
     unsigned long window = 0;
     double end = now() + seconds;
-    while (!window && now() < end) {
+    while (!window && now() < end && !hasExited()) {
         window = findWindow(x, DefaultRootWindow(x), name);
         if (!window) pause();
     }
@@ -220,19 +235,25 @@ bool GameProcess::screenshot(const std::string& path) {
     return std::system(command.c_str()) == 0;
 }
 
+bool GameProcess::hasExited() {
+    if (exited || pid <= 0) return exited;
+    int raw = 0;
+    if (waitpid(pid, &raw, WNOHANG) != pid) return false;
+    exited = true;
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return true;
+}
+
 int GameProcess::waitForExit(double seconds) {
-    if (exited) return status;
     double end = now() + seconds;
-    while (now() < end) {
-        int raw = 0;
-        if (waitpid(pid, &raw, WNOHANG) == pid) {
-            exited = true;
-            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-            return status;
-        }
-        pause();
-    }
-    return -1;
+    while (!hasExited() && now() < end) pause();
+    return exited ? status : -1;
+}
+
+std::string GameProcess::report() {
+    std::string state = hasExited() ? "the game exited with status " + std::to_string(status)
+                                    : std::string("the game is still running");
+    return state + "; its console:\n" + output();
 }
 
 bool windowSize(const std::string& display, unsigned long window, int* width, int* height) {

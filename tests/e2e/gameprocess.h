@@ -9,19 +9,27 @@
 namespace e2e {
 
 // A private Xvfb server, so tests that type keys cannot disturb each other.
+// It runs with -noreset: a server that resets whenever its last client
+// leaves refuses connections for a moment while it resets, and the game
+// connects anew for every level.
 class VirtualDisplay {
 public:
     VirtualDisplay(int width = 1024, int height = 768);
     ~VirtualDisplay();
     // ":N", or empty when the server did not start.
     const std::string& name() const { return displayName; }
+    // Why the server did not start (with its own console), for a failure message.
+    const std::string& problem() const { return failure; }
 
 private:
     void start(int width, int height);
+    void fail(const std::string& why);
     void stop();
 
     pid_t pid;
     std::string displayName;
+    std::string logPath;
+    std::string failure;
 };
 
 class GameProcess {
@@ -34,8 +42,10 @@ public:
     ~GameProcess();
 
     // Waits until the console holds text, up to the timeout; true when found.
+    // Gives up at once when the game has exited.
     bool waitForOutput(const std::string& text, double seconds);
     // Waits until a top-level window named name exists; returns its id or 0.
+    // Gives up at once when the game has exited.
     unsigned long waitForWindow(const std::string& name, double seconds);
     // Types keys (xdotool key names) into the focused window of the display.
     void typeKeys(const std::string& keys);
@@ -47,7 +57,12 @@ public:
     // Waits for the exit; returns the exit status, or -1 on timeout (the
     // process is then killed).
     int waitForExit(double seconds);
+    // True once the game has ended (its status is then kept).
+    bool hasExited();
     std::string output() const;
+    // For failure messages: whether the game still runs or its exit status,
+    // then its whole console.
+    std::string report();
 
 private:
 
