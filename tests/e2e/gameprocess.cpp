@@ -214,6 +214,17 @@ void GameProcess::holdKey(const std::string& key, double seconds) {
     if (std::system(up.c_str()) != 0) return;
 }
 
+void GameProcess::movePointerTo(int x, int y) {
+    std::string command = quoted(display) + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
+    if (std::system(command.c_str()) != 0) return;
+}
+
+void GameProcess::movePointerBy(int dx, int dy) {
+    std::string command = quoted(display) + "xdotool mousemove_relative -- " + std::to_string(dx) + " " +
+                          std::to_string(dy);
+    if (std::system(command.c_str()) != 0) return;
+}
+
 void GameProcess::requestClose(unsigned long window) {
     Display* x = XOpenDisplay(display.c_str());
     if (!x) return;
@@ -244,6 +255,18 @@ bool GameProcess::hasExited() {
     return true;
 }
 
+bool GameProcess::screenshotOfWindow(unsigned long window, const std::string& path) {
+    std::string command = quoted(display) + "import -window " + std::to_string(window) + " " + path;
+    return std::system(command.c_str()) == 0;
+}
+
+int GameProcess::countInOutput(const std::string& text) const {
+    const std::string all = output();
+    int count = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) count += 1;
+    return count;
+}
+
 int GameProcess::waitForExit(double seconds) {
     double end = now() + seconds;
     while (!hasExited() && now() < end) pause();
@@ -265,6 +288,29 @@ bool windowSize(const std::string& display, unsigned long window, int* width, in
         *width = attributes.width;
         *height = attributes.height;
     }
+    XCloseDisplay(x);
+    return ok;
+}
+
+bool windowResizable(const std::string& display, unsigned long window) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    XSizeHints hints;
+    long supplied = 0;
+    bool read = XGetWMNormalHints(x, window, &hints, &supplied) != 0;
+    bool pinned = read && (hints.flags & PMinSize) && (hints.flags & PMaxSize) &&
+                  hints.min_width == hints.max_width && hints.min_height == hints.max_height;
+    XCloseDisplay(x);
+    return read && !pinned;
+}
+
+bool pointerPosition(const std::string& display, int* px, int* py) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    Window root, child;
+    int winX = 0, winY = 0;
+    unsigned int mask = 0;
+    bool ok = XQueryPointer(x, DefaultRootWindow(x), &root, &child, px, py, &winX, &winY, &mask) != 0;
     XCloseDisplay(x);
     return ok;
 }

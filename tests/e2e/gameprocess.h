@@ -50,10 +50,17 @@ public:
     // Types keys (xdotool key names) into the focused window of the display.
     void typeKeys(const std::string& keys);
     void holdKey(const std::string& key, double seconds);
+    // Moves the pointer as a mouse does, through the X server: to a point of
+    // the screen, or by an amount from where it is.
+    void movePointerTo(int x, int y);
+    void movePointerBy(int dx, int dy);
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
     void requestClose(unsigned long window);
-    // Saves the whole screen as a PNG.
+    // Saves the whole screen, or one window, as a PNG.
     bool screenshot(const std::string& path);
+    bool screenshotOfWindow(unsigned long window, const std::string& path);
+    // How often the console holds text so far.
+    int countInOutput(const std::string& text) const;
     // Waits for the exit; returns the exit status, or -1 on timeout (the
     // process is then killed).
     int waitForExit(double seconds);
@@ -91,5 +98,10 @@ private:
 
 // Width and height of an X window on a display, or false when unreadable.
 bool windowSize(const std::string& display, unsigned long window, int* width, int* height);
+// Whether the window tells window managers that the user may resize it (its
+// size hints do not pin the size); false when unreadable.
+bool windowResizable(const std::string& display, unsigned long window);
+// Where the pointer is on the screen, or false when unreadable.
+bool pointerPosition(const std::string& display, int* x, int* y);
 
 } // namespace e2e

@@ -32,6 +32,7 @@ TEST_F(GameStartup, ReportsWindowContextAndShadersInOrderAndEndsOnEsc) {
     ASSERT_TRUE(e2e::windowSize(display.name(), window, &width, &height));
     EXPECT_EQ(1024, width);
     EXPECT_EQ(768, height);
+    EXPECT_FALSE(e2e::windowResizable(display.name(), window));  // only the first attempt pins the size
     // Keys count once the frame loop reads them: after the last actor line.
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
     game.holdKey("Escape", 0.5);
@@ -54,6 +55,35 @@ TEST_F(GameStartup, ClosingTheWindowLikeAWindowManagerEndsWithStatusZero) {
     game.requestClose(window);
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
 }
+
+// A driver that offers at most OpenGL 3.0 or 3.1 refuses the first attempt
+// (3.2); the second, 3.0 forward compatible, is granted, and its window is
+// one the user may resize.
+class GameOnAnOlderDriver : public ::testing::TestWithParam<const char*> {
+protected:
+    e2e::VirtualDisplay display;
+    void SetUp() override { ASSERT_FALSE(display.name().empty()) << display.problem(); }
+};
+
+TEST_P(GameOnAnOlderDriver, GetsTheForwardCompatibleContextOfTheSecondAttemptInAResizableWindow) {
+    const std::string version = GetParam();
+    e2e::GameProcess game(display.name(), {"MESA_GL_VERSION_OVERRIDE=" + version});
+    unsigned long window = game.waitForWindow("Torvimo Game", 120);
+    ASSERT_NE(0u, window) << game.report();
+    EXPECT_TRUE(e2e::windowResizable(display.name(), window));
+    ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
+    game.holdKey("Escape", 0.5);
+    EXPECT_EQ(0, game.waitForExit(60)) << game.report();
+    expectInOrder(game.output(), {"GLFW initialized\n", "OpenGL 3.0 forward compatible context created\n",
+                                  "GLEW initialized\n", "OpenGL Version: " + version,
+                                  "Context is forward compatible.\n"});
+    EXPECT_EQ(std::string::npos, game.output().find("OpenGL 3.2 core context created")) << game.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, GameOnAnOlderDriver, ::testing::Values("3.0", "3.1"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("GL30") : std::string("GL31");
+                         });
 
 struct UnusableDisplay {
     const char* display;  // empty: no DISPLAY at all
