@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -214,8 +215,13 @@ void GameProcess::holdKey(const std::string& key, double seconds) {
     if (std::system(up.c_str()) != 0) return;
 }
 
-void GameProcess::movePointerTo(int x, int y) {
-    std::string command = quoted(display) + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
+bool GameProcess::pressKey(const std::string& key) {
+    std::string command = quoted(display) + "xdotool keydown " + key;
+    return std::system(command.c_str()) == 0;
+}
+
+void GameProcess::releaseKey(const std::string& key) {
+    std::string command = quoted(display) + "xdotool keyup " + key;
     if (std::system(command.c_str()) != 0) return;
 }
 
@@ -304,13 +310,64 @@ bool windowResizable(const std::string& display, unsigned long window) {
     return read && !pinned;
 }
 
-bool pointerPosition(const std::string& display, int* px, int* py) {
-    Display* x = XOpenDisplay(display.c_str());
-    if (!x) return false;
+void movePointerTo(const std::string& display, int x, int y) {
+    std::string command = quoted(display) + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
+    if (std::system(command.c_str()) != 0) return;
+}
+
+namespace {
+
+bool grabbedBySomeone(Display* x) {
+    int result = XGrabPointer(x, DefaultRootWindow(x), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                              CurrentTime);
+    if (result == GrabSuccess) {
+        XUngrabPointer(x, CurrentTime);
+        XSync(x, False);
+    }
+    return result == AlreadyGrabbed;
+}
+
+bool pointerAt(Display* x, int* px, int* py) {
     Window root, child;
     int winX = 0, winY = 0;
     unsigned int mask = 0;
-    bool ok = XQueryPointer(x, DefaultRootWindow(x), &root, &child, px, py, &winX, &winY, &mask) != 0;
+    return XQueryPointer(x, DefaultRootWindow(x), &root, &child, px, py, &winX, &winY, &mask) != 0;
+}
+
+bool pollDisplay(const std::string& display, double seconds, const std::function<bool(Display*)>& done) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    double end = now() + seconds;
+    bool reached = done(x);
+    while (!reached && now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        reached = done(x);
+    }
+    XCloseDisplay(x);
+    return reached;
+}
+
+} // namespace
+
+bool pointerGrabbed(const std::string& display) {
+    return pollDisplay(display, 0, [](Display* x) { return grabbedBySomeone(x); });
+}
+
+bool waitForPointerGrab(const std::string& display, bool grabbed, double seconds) {
+    return pollDisplay(display, seconds, [grabbed](Display* x) { return grabbedBySomeone(x) == grabbed; });
+}
+
+bool waitForPointerAt(const std::string& display, int x, int y, double seconds) {
+    return pollDisplay(display, seconds, [x, y](Display* d) {
+        int px = -1, py = -1;
+        return pointerAt(d, &px, &py) && px == x && py == y;
+    });
+}
+
+bool pointerPosition(const std::string& display, int* px, int* py) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    bool ok = pointerAt(x, px, py);
     XCloseDisplay(x);
     return ok;
 }

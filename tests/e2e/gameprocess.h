@@ -50,9 +50,10 @@ public:
     // Types keys (xdotool key names) into the focused window of the display.
     void typeKeys(const std::string& keys);
     void holdKey(const std::string& key, double seconds);
-    // Moves the pointer as a mouse does, through the X server: to a point of
-    // the screen, or by an amount from where it is.
-    void movePointerTo(int x, int y);
+    // A key goes down and stays down until released; true when sent.
+    bool pressKey(const std::string& key);
+    void releaseKey(const std::string& key);
+    // Moves the pointer by an amount, as a mouse does, through the X server.
     void movePointerBy(int dx, int dy);
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
     void requestClose(unsigned long window);
@@ -101,6 +102,16 @@ bool windowSize(const std::string& display, unsigned long window, int* width, in
 // Whether the window tells window managers that the user may resize it (its
 // size hints do not pin the size); false when unreadable.
 bool windowResizable(const std::string& display, unsigned long window);
+// Puts the pointer at a point of the screen, through the X server.
+void movePointerTo(const std::string& display, int x, int y);
+// Whether a client holds the pointer grabbed (as GLFW does with a captured
+// cursor). Asks by trying to grab it and letting go at once.
+bool pointerGrabbed(const std::string& display);
+// Waits, looking every few milliseconds, until the pointer is grabbed or
+// free as asked, or until it is at a point; false on timeout. Quick enough
+// to let go of a key before the game repeats what the key does.
+bool waitForPointerGrab(const std::string& display, bool grabbed, double seconds);
+bool waitForPointerAt(const std::string& display, int x, int y, double seconds);
 // Where the pointer is on the screen, or false when unreadable.
 bool pointerPosition(const std::string& display, int* x, int* y);
 

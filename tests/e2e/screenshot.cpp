@@ -50,4 +50,21 @@ double Screenshot::differenceFrom(const Screenshot& other) const {
     return total ? double(differing) / total : 0.0;
 }
 
+double Screenshot::blockDifferenceFrom(const Screenshot& other, int block) const {
+    if (other.width != width || other.height != height) return 1.0;
+    int differing = 0, total = 0;
+    for (int y0 = 0; y0 + block <= height; y0 += block)
+        for (int x0 = 0; x0 + block <= width; x0 += block) {
+            long sum[3] = {0, 0, 0};
+            for (int y = y0; y < y0 + block; ++y)
+                for (int x = x0; x < x0 + block; ++x)
+                    for (int c = 0; c < 3; ++c) sum[c] += pixel(x, y)[c] - other.pixel(x, y)[c];
+            long pixels = long(block) * block;
+            long change = std::labs(sum[0]) / pixels + std::labs(sum[1]) / pixels + std::labs(sum[2]) / pixels;
+            total += 1;
+            if (change > 24) differing += 1;
+        }
+    return total ? double(differing) / total : 0.0;
+}
+
 } // namespace e2e
