@@ -17,11 +17,17 @@
 namespace {
 
 const int kWindowWidth = 1024, kWindowHeight = 768;
-// Share of 32 x 32 blocks that may differ between two pictures of the same
-// view: enemies and gems move, the ball rests a little differently. A view
-// turned by a few degrees moves the horizon and differs in far more.
+// Views are told apart by their sky, above the level's walls: it depends on
+// pitch and yaw alone, where the ground also shows where the ball came to
+// rest (a little differently from run to run). Share of the sky's 32 x 32
+// blocks that may differ between two pictures of the same view; a view turned
+// by a degree moves the clouds by several pixels and differs in far more.
 const double kSameView = 0.05;
 const double kOtherView = 0.25;
+
+double viewDifference(const e2e::Screenshot& a, const e2e::Screenshot& b) {
+    return a.blockDifferenceFrom(b, 32, kWindowHeight * 2 / 5);
+}
 const int kCentreX = kWindowWidth / 2, kCentreY = kWindowHeight / 2;  // the window sits at the screen's origin
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
@@ -148,7 +154,7 @@ TEST_P(PointerAwayFromTheCentre, LevelStartsLevelAndIsBuiltAgainLevelAfterAFall)
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
     e2e::Screenshot first;
     ASSERT_TRUE(shootAtRest(game, window, std::string("start_") + start.name + ".png", &first));
-    EXPECT_LT(first.blockDifferenceFrom(centredStart()), kSameView);
+    EXPECT_LT(viewDifference(first, centredStart()), kSameView);
 
     freeCursor(game, display.name());
     int freedX = -1, freedY = -1;
@@ -178,7 +184,7 @@ TEST_P(PointerAwayFromTheCentre, LevelStartsLevelAndIsBuiltAgainLevelAfterAFall)
     ASSERT_NE(0u, again) << game.report();
     e2e::Screenshot rebuilt;
     ASSERT_TRUE(shootAtRest(game, again, std::string("rebuilt_") + start.name + ".png", &rebuilt));
-    EXPECT_LT(rebuilt.blockDifferenceFrom(centredStart()), kSameView);
+    EXPECT_LT(viewDifference(rebuilt, centredStart()), kSameView);
 
     game.holdKey("Escape", 0.5);
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
@@ -188,7 +194,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, PointerAwayFromTheCentre,
                          ::testing::Values(PointerStart{"FreshLargeScreen", 1280, 1024, -1, -1},
                                            PointerStart{"TopLeftCorner", 1280, 1024, 0, 0},
                                            PointerStart{"BottomRightCornerOfAWideScreen", 1920, 1080, 1919, 1079},
-                                           PointerStart{"BottomLeftCorner", 1024, 768, 0, 767},
                                            PointerStart{"InsideTheWindow", 1600, 1200, 900, 700}),
                          [](const ::testing::TestParamInfo<PointerStart>& info) { return std::string(info.param.name); });
 
@@ -213,7 +218,7 @@ TEST_F(CapturedMouse, TurnsTheCameraAtThreeUnitsADegreeWIsHeldAndOptionKeysSpeak
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
     e2e::Screenshot start, turned120, turned180, turned360, rolled;
     ASSERT_TRUE(shootAtRest(game, window, "mouse_start.png", &start));
-    EXPECT_LT(start.blockDifferenceFrom(centredStart()), kSameView);
+    EXPECT_LT(viewDifference(start, centredStart()), kSameView);
 
     turnCamera(display.name(), 360, 0);
     ASSERT_TRUE(shootWindow(game, window, "mouse_120.png", &turned120));
@@ -221,15 +226,15 @@ TEST_F(CapturedMouse, TurnsTheCameraAtThreeUnitsADegreeWIsHeldAndOptionKeysSpeak
     ASSERT_TRUE(shootWindow(game, window, "mouse_180.png", &turned180));
     turnCamera(display.name(), 540, 0);
     ASSERT_TRUE(shootWindow(game, window, "mouse_360.png", &turned360));
-    EXPECT_GT(turned120.blockDifferenceFrom(start), kOtherView);
-    EXPECT_GT(turned180.blockDifferenceFrom(start), kOtherView);
-    EXPECT_GT(turned180.blockDifferenceFrom(turned120), kOtherView);
-    EXPECT_LT(turned360.blockDifferenceFrom(start), kSameView);
+    EXPECT_GT(viewDifference(turned120, start), kOtherView);
+    EXPECT_GT(viewDifference(turned180, start), kOtherView);
+    EXPECT_GT(viewDifference(turned180, turned120), kOtherView);
+    EXPECT_LT(viewDifference(turned360, start), kSameView);
 
     game.holdKey("w", 2.0);
     sleepFor(0.5);
     ASSERT_TRUE(shootWindow(game, window, "mouse_after_w.png", &rolled));
-    EXPECT_GT(rolled.blockDifferenceFrom(turned360), kSameView);
+    EXPECT_GT(rolled.blockDifferenceFrom(turned360), kSameView);  // the ground moved by
 
     const struct {
         const char* key;

@@ -1,6 +1,7 @@
 #include "screenshot.h"
 
 #include <IL/il.h>
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -50,10 +51,11 @@ double Screenshot::differenceFrom(const Screenshot& other) const {
     return total ? double(differing) / total : 0.0;
 }
 
-double Screenshot::blockDifferenceFrom(const Screenshot& other, int block) const {
+double Screenshot::blockDifferenceFrom(const Screenshot& other, int block, int rows) const {
     if (other.width != width || other.height != height) return 1.0;
+    const int lastRow = rows < 0 ? height : std::min(rows, height);
     int differing = 0, total = 0;
-    for (int y0 = 0; y0 + block <= height; y0 += block)
+    for (int y0 = 0; y0 + block <= lastRow; y0 += block)
         for (int x0 = 0; x0 + block <= width; x0 += block) {
             long sum[3] = {0, 0, 0};
             for (int y = y0; y < y0 + block; ++y)
