@@ -95,6 +95,12 @@ void VirtualDisplay::start(int width, int height) {
     std::string name = ":" + number;
     Display* x = XOpenDisplay(name.c_str());
     if (!x) return fail("Xvfb refused a connection to " + name);
+    // No key repeat: a key a test holds while the game builds its next
+    // level would otherwise reach the new window as fresh presses, and the
+    // new level would start with the key down. (-noreset keeps the setting.)
+    XKeyboardControl keyboard;
+    keyboard.auto_repeat_mode = AutoRepeatModeOff;
+    XChangeKeyboardControl(x, KBAutoRepeatMode, &keyboard);
     XCloseDisplay(x);
     displayName = name;
 }
