@@ -4,7 +4,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build"
+# Only the game: the models, pictures and shaders it loads are files of the
+# repository; the test and benchmark programs are left to test.sh.
+cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake --build "$root/build" --target torvimo -j"$(nproc)"
 cd "$root/build"
 if [ -n "${DISPLAY:-}" ]; then
   exec ./torvimo

@@ -94,6 +94,7 @@ void Renderer::openWindow() {
     int height = settings->getHeight();
     if (glfwInit() == 0) {
         std::cout << "Could not init GLFW!" << std::endl;
+        std::cout << "GLFW error: " << glfwLastErrorText() << std::endl;
         std::exit(1);
     }
     std::cout << "GLFW initialized" << std::endl;

@@ -33,6 +33,7 @@ void damage(const std::string& path, Damage how) {
 class BrokenFiles : public ::testing::TestWithParam<BrokenFile> {
 protected:
     e2e::VirtualDisplay display;
+    void SetUp() override { ASSERT_FALSE(display.name().empty()) << display.problem(); }
 };
 
 TEST_P(BrokenFiles, AreNamedAndTheGameGoesOnOrEndsInOrder) {
@@ -41,11 +42,11 @@ TEST_P(BrokenFiles, AreNamedAndTheGameGoesOnOrEndsInOrder) {
     damage(data.path(c.file), c.damage);
     e2e::GameProcess game(display.name(), {}, data.workingDirectory());
     if (c.status == 0) {
-        ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.output();
+        ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
         game.holdKey("Escape", 0.5);
     }
-    EXPECT_EQ(c.status, game.waitForExit(60)) << game.output();
-    EXPECT_NE(std::string::npos, game.output().find(c.line)) << game.output();
+    EXPECT_EQ(c.status, game.waitForExit(60)) << game.report();
+    EXPECT_NE(std::string::npos, game.output().find(c.line)) << game.report();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,11 +23,12 @@ double redShareAroundBall(const e2e::Screenshot& shot) {
 class GamePlay : public ::testing::Test {
 protected:
     e2e::VirtualDisplay display;
+    void SetUp() override { ASSERT_FALSE(display.name().empty()) << display.problem(); }
 };
 
 TEST_F(GamePlay, ShowsALitTexturedSceneWithTheBallThatHoldingWChangesAndEndsOnEsc) {
     e2e::GameProcess game(display.name());
-    ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.output();
+    ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
     const std::string first = "level_start.png", moved = "level_after_w.png";
     game.holdKey("F4", 1.0);  // also gives the first frames time to show
     game.screenshot(first);
@@ -35,7 +36,7 @@ TEST_F(GamePlay, ShowsALitTexturedSceneWithTheBallThatHoldingWChangesAndEndsOnEs
     game.holdKey("w", 3.0);
     game.screenshot(moved);
     game.holdKey("Escape", 0.5);
-    EXPECT_EQ(0, game.waitForExit(60)) << game.output();
+    EXPECT_EQ(0, game.waitForExit(60)) << game.report();
 
     e2e::Screenshot start, after;
     ASSERT_TRUE(start.load(first));
@@ -57,20 +58,20 @@ TEST_F(GamePlay, MissingRequiredModelFileIsNamedAndEndsWithStatusOne) {
     e2e::DataSandbox data;
     std::remove(data.path("models/crate.FBX").c_str());
     e2e::GameProcess game(display.name(), {}, data.workingDirectory());
-    EXPECT_EQ(1, game.waitForExit(60)) << game.output();
+    EXPECT_EQ(1, game.waitForExit(60)) << game.report();
     EXPECT_NE(std::string::npos,
               game.output().find("Required model file ../models/crate.FBX yielded no model"))
-        << game.output();
+        << game.report();
 }
 
 TEST_F(GamePlay, MissingLevelFileStillStartsTheLevel) {
     e2e::DataSandbox data;
     std::remove(data.path("models/level1.FBX").c_str());
     e2e::GameProcess game(display.name(), {}, data.workingDirectory());
-    ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.output();
+    ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
     game.holdKey("Escape", 0.5);
-    EXPECT_EQ(0, game.waitForExit(60)) << game.output();
-    EXPECT_NE(std::string::npos, game.output().find("Probleme beim Initialiesieren des Files.")) << game.output();
+    EXPECT_EQ(0, game.waitForExit(60)) << game.report();
+    EXPECT_NE(std::string::npos, game.output().find("Probleme beim Initialiesieren des Files.")) << game.report();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -57,42 +58,59 @@ std::string quoted(const std::string& display) { return "DISPLAY=" + display + "
 
 } // namespace
 
-VirtualDisplay::VirtualDisplay(int width, int height) : pid(-1) {
-    // A busy machine can lose the race for a display number; try again.
-    for (int attempt = 0; attempt < 3 && displayName.empty(); ++attempt) start(width, height);
-}
+VirtualDisplay::VirtualDisplay(int width, int height) : pid(-1) { start(width, height); }
 
 void VirtualDisplay::start(int width, int height) {
+    char log[] = "/tmp/torvimo_xvfbXXXXXX";
+    int logFd = mkstemp(log);
+    if (logFd < 0) return fail("no file for the server's console");
+    logPath = log;
     int fds[2];
-    if (pipe(fds) != 0) return;
+    if (pipe(fds) != 0) {
+        close(logFd);
+        return fail("no pipe for the display number");
+    }
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::string fd = std::to_string(fds[1]);
     pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDERR_FILENO);
+        dup2(logFd, STDOUT_FILENO);
+        dup2(logFd, STDERR_FILENO);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
+               "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(logFd);
     close(fds[1]);
-    // Xvfb writes its display number once it accepts clients.
-    char number[16] = {0};
-    ssize_t got = read(fds[0], number, sizeof(number) - 1);
+    // Xvfb writes its display number (it picks a free one itself) once it
+    // accepts clients, then an end of line in a second write. Read up to the
+    // end of line: the digits may come alone, and a server whose pipe is
+    // closed before its end of line gives up.
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (got <= 0) {
-        stop();
-        return;
-    }
-    std::string name = ":" + std::string(number, strcspn(number, "\n"));
+    if (c != '\n' || number.empty()) return fail("Xvfb gave no display number");
+    std::string name = ":" + number;
     Display* x = XOpenDisplay(name.c_str());
-    if (!x) {
-        stop();
-        return;
-    }
+    if (!x) return fail("Xvfb refused a connection to " + name);
+    // No key repeat: a key a test holds while the game builds its next
+    // level would otherwise reach the new window as fresh presses, and the
+    // new level would start with the key down. (-noreset keeps the setting.)
+    XKeyboardControl keyboard;
+    keyboard.auto_repeat_mode = AutoRepeatModeOff;
+    XChangeKeyboardControl(x, KBAutoRepeatMode, &keyboard);
     XCloseDisplay(x);
     displayName = name;
+}
+
+void VirtualDisplay::fail(const std::string& why) {
+    stop();
+    std::ifstream in(logPath);
+    std::stringstream console;
+    console << in.rdbuf();
+    failure = why + "; Xvfb said:\n" + console.str();
 }
 
 void VirtualDisplay::stop() {
@@ -103,7 +121,10 @@ void VirtualDisplay::stop() {
     pid = -1;
 }
 
-VirtualDisplay::~VirtualDisplay() { stop(); }
+VirtualDisplay::~VirtualDisplay() {
+    stop();
+    if (!logPath.empty()) std::remove(logPath.c_str());
+}
 
 DataSandbox::DataSandbox() {
     char name[] = "/tmp/torvimo_dataXXXXXX";
@@ -168,6 +189,7 @@ bool GameProcess::waitForOutput(const std::string& text, double seconds) {
     double end = now() + seconds;
     while (now() < end) {
         if (output().find(text) != std::string::npos) return true;
+        if (hasExited()) break;  // its console is complete: read it once more below
         pause();
     }
     return output().find(text) != std::string::npos;
@@ -178,7 +200,7 @@ unsigned long GameProcess::waitForWindow(const std::string& name, double seconds
     if (!x) return 0;
     unsigned long window = 0;
     double end = now() + seconds;
-    while (!window && now() < end) {
+    while (!window && now() < end && !hasExited()) {
         window = findWindow(x, DefaultRootWindow(x), name);
         if (!window) pause();
     }
@@ -197,6 +219,22 @@ void GameProcess::holdKey(const std::string& key, double seconds) {
     if (std::system(down.c_str()) != 0) return;
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     if (std::system(up.c_str()) != 0) return;
+}
+
+bool GameProcess::pressKey(const std::string& key) {
+    std::string command = quoted(display) + "xdotool keydown " + key;
+    return std::system(command.c_str()) == 0;
+}
+
+void GameProcess::releaseKey(const std::string& key) {
+    std::string command = quoted(display) + "xdotool keyup " + key;
+    if (std::system(command.c_str()) != 0) return;
+}
+
+void GameProcess::movePointerBy(int dx, int dy) {
+    std::string command = quoted(display) + "xdotool mousemove_relative -- " + std::to_string(dx) + " " +
+                          std::to_string(dy);
+    if (std::system(command.c_str()) != 0) return;
 }
 
 void GameProcess::requestClose(unsigned long window) {
@@ -220,19 +258,37 @@ bool GameProcess::screenshot(const std::string& path) {
     return std::system(command.c_str()) == 0;
 }
 
+bool GameProcess::hasExited() {
+    if (exited || pid <= 0) return exited;
+    int raw = 0;
+    if (waitpid(pid, &raw, WNOHANG) != pid) return false;
+    exited = true;
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return true;
+}
+
+bool GameProcess::screenshotOfWindow(unsigned long window, const std::string& path) {
+    std::string command = quoted(display) + "import -window " + std::to_string(window) + " " + path;
+    return std::system(command.c_str()) == 0;
+}
+
+int GameProcess::countInOutput(const std::string& text) const {
+    const std::string all = output();
+    int count = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) count += 1;
+    return count;
+}
+
 int GameProcess::waitForExit(double seconds) {
-    if (exited) return status;
     double end = now() + seconds;
-    while (now() < end) {
-        int raw = 0;
-        if (waitpid(pid, &raw, WNOHANG) == pid) {
-            exited = true;
-            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-            return status;
-        }
-        pause();
-    }
-    return -1;
+    while (!hasExited() && now() < end) pause();
+    return exited ? status : -1;
+}
+
+std::string GameProcess::report() {
+    std::string state = hasExited() ? "the game exited with status " + std::to_string(status)
+                                    : std::string("the game is still running");
+    return state + "; its console:\n" + output();
 }
 
 bool windowSize(const std::string& display, unsigned long window, int* width, int* height) {
@@ -244,6 +300,80 @@ bool windowSize(const std::string& display, unsigned long window, int* width, in
         *width = attributes.width;
         *height = attributes.height;
     }
+    XCloseDisplay(x);
+    return ok;
+}
+
+bool windowResizable(const std::string& display, unsigned long window) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    XSizeHints hints;
+    long supplied = 0;
+    bool read = XGetWMNormalHints(x, window, &hints, &supplied) != 0;
+    bool pinned = read && (hints.flags & PMinSize) && (hints.flags & PMaxSize) &&
+                  hints.min_width == hints.max_width && hints.min_height == hints.max_height;
+    XCloseDisplay(x);
+    return read && !pinned;
+}
+
+void movePointerTo(const std::string& display, int x, int y) {
+    std::string command = quoted(display) + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
+    if (std::system(command.c_str()) != 0) return;
+}
+
+namespace {
+
+bool grabbedBySomeone(Display* x) {
+    int result = XGrabPointer(x, DefaultRootWindow(x), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                              CurrentTime);
+    if (result == GrabSuccess) {
+        XUngrabPointer(x, CurrentTime);
+        XSync(x, False);
+    }
+    return result == AlreadyGrabbed;
+}
+
+bool pointerAt(Display* x, int* px, int* py) {
+    Window root, child;
+    int winX = 0, winY = 0;
+    unsigned int mask = 0;
+    return XQueryPointer(x, DefaultRootWindow(x), &root, &child, px, py, &winX, &winY, &mask) != 0;
+}
+
+bool pollDisplay(const std::string& display, double seconds, const std::function<bool(Display*)>& done) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    double end = now() + seconds;
+    bool reached = done(x);
+    while (!reached && now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        reached = done(x);
+    }
+    XCloseDisplay(x);
+    return reached;
+}
+
+} // namespace
+
+bool pointerGrabbed(const std::string& display) {
+    return pollDisplay(display, 0, [](Display* x) { return grabbedBySomeone(x); });
+}
+
+bool waitForPointerGrab(const std::string& display, bool grabbed, double seconds) {
+    return pollDisplay(display, seconds, [grabbed](Display* x) { return grabbedBySomeone(x) == grabbed; });
+}
+
+bool waitForPointerAt(const std::string& display, int x, int y, double seconds) {
+    return pollDisplay(display, seconds, [x, y](Display* d) {
+        int px = -1, py = -1;
+        return pointerAt(d, &px, &py) && px == x && py == y;
+    });
+}
+
+bool pointerPosition(const std::string& display, int* px, int* py) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    bool ok = pointerAt(x, px, py);
     XCloseDisplay(x);
     return ok;
 }

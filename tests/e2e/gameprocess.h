@@ -9,19 +9,27 @@
 namespace e2e {
 
 // A private Xvfb server, so tests that type keys cannot disturb each other.
+// It runs with -noreset: a server that resets whenever its last client
+// leaves refuses connections for a moment while it resets, and the game
+// connects anew for every level.
 class VirtualDisplay {
 public:
     VirtualDisplay(int width = 1024, int height = 768);
     ~VirtualDisplay();
     // ":N", or empty when the server did not start.
     const std::string& name() const { return displayName; }
+    // Why the server did not start (with its own console), for a failure message.
+    const std::string& problem() const { return failure; }
 
 private:
     void start(int width, int height);
+    void fail(const std::string& why);
     void stop();
 
     pid_t pid;
     std::string displayName;
+    std::string logPath;
+    std::string failure;
 };
 
 class GameProcess {
@@ -34,20 +42,35 @@ public:
     ~GameProcess();
 
     // Waits until the console holds text, up to the timeout; true when found.
+    // Gives up at once when the game has exited.
     bool waitForOutput(const std::string& text, double seconds);
     // Waits until a top-level window named name exists; returns its id or 0.
+    // Gives up at once when the game has exited.
     unsigned long waitForWindow(const std::string& name, double seconds);
     // Types keys (xdotool key names) into the focused window of the display.
     void typeKeys(const std::string& keys);
     void holdKey(const std::string& key, double seconds);
+    // A key goes down and stays down until released; true when sent.
+    bool pressKey(const std::string& key);
+    void releaseKey(const std::string& key);
+    // Moves the pointer by an amount, as a mouse does, through the X server.
+    void movePointerBy(int dx, int dy);
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
     void requestClose(unsigned long window);
-    // Saves the whole screen as a PNG.
+    // Saves the whole screen, or one window, as a PNG.
     bool screenshot(const std::string& path);
+    bool screenshotOfWindow(unsigned long window, const std::string& path);
+    // How often the console holds text so far.
+    int countInOutput(const std::string& text) const;
     // Waits for the exit; returns the exit status, or -1 on timeout (the
     // process is then killed).
     int waitForExit(double seconds);
+    // True once the game has ended (its status is then kept).
+    bool hasExited();
     std::string output() const;
+    // For failure messages: whether the game still runs or its exit status,
+    // then its whole console.
+    std::string report();
 
 private:
 
@@ -76,5 +99,20 @@ private:
 
 // Width and height of an X window on a display, or false when unreadable.
 bool windowSize(const std::string& display, unsigned long window, int* width, int* height);
+// Whether the window tells window managers that the user may resize it (its
+// size hints do not pin the size); false when unreadable.
+bool windowResizable(const std::string& display, unsigned long window);
+// Puts the pointer at a point of the screen, through the X server.
+void movePointerTo(const std::string& display, int x, int y);
+// Whether a client holds the pointer grabbed (as GLFW does with a captured
+// cursor). Asks by trying to grab it and letting go at once.
+bool pointerGrabbed(const std::string& display);
+// Waits, looking every few milliseconds, until the pointer is grabbed or
+// free as asked, or until it is at a point; false on timeout. Quick enough
+// to let go of a key before the game repeats what the key does.
+bool waitForPointerGrab(const std::string& display, bool grabbed, double seconds);
+bool waitForPointerAt(const std::string& display, int x, int y, double seconds);
+// Where the pointer is on the screen, or false when unreadable.
+bool pointerPosition(const std::string& display, int* x, int* y);
 
 } // namespace e2e

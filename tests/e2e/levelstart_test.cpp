@@ -31,16 +31,17 @@ bool stoneGrey(const unsigned char* p) {
 class LevelStart : public ::testing::Test {
 protected:
     e2e::VirtualDisplay display;
+    void SetUp() override { ASSERT_FALSE(display.name().empty()) << display.problem(); }
 };
 
 TEST_F(LevelStart, LevelZeroShowsSkyBrickWallsAndStoneFloor) {
     e2e::GameProcess game(display.name());
-    ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.output();
+    ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
     const std::string path = "level0_start.png";
     game.holdKey("F7", 2.0);  // no option of its own: two seconds for the ball to land
     ASSERT_TRUE(game.screenshot(path));
     game.holdKey("Escape", 0.5);
-    EXPECT_EQ(0, game.waitForExit(60)) << game.output();
+    EXPECT_EQ(0, game.waitForExit(60)) << game.report();
 
     e2e::Screenshot shot;
     ASSERT_TRUE(shot.load(path));

@@ -1,6 +1,7 @@
 #include "screenshot.h"
 
 #include <IL/il.h>
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -46,6 +47,24 @@ double Screenshot::differenceFrom(const Screenshot& other) const {
             const unsigned char* b = other.pixel(x, y);
             total += 1;
             if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24) differing += 1;
+        }
+    return total ? double(differing) / total : 0.0;
+}
+
+double Screenshot::blockDifferenceFrom(const Screenshot& other, int block, int rows) const {
+    if (other.width != width || other.height != height) return 1.0;
+    const int lastRow = rows < 0 ? height : std::min(rows, height);
+    int differing = 0, total = 0;
+    for (int y0 = 0; y0 + block <= lastRow; y0 += block)
+        for (int x0 = 0; x0 + block <= width; x0 += block) {
+            long sum[3] = {0, 0, 0};
+            for (int y = y0; y < y0 + block; ++y)
+                for (int x = x0; x < x0 + block; ++x)
+                    for (int c = 0; c < 3; ++c) sum[c] += pixel(x, y)[c] - other.pixel(x, y)[c];
+            long pixels = long(block) * block;
+            long change = std::labs(sum[0]) / pixels + std::labs(sum[1]) / pixels + std::labs(sum[2]) / pixels;
+            total += 1;
+            if (change > 24) differing += 1;
         }
     return total ? double(differing) / total : 0.0;
 }

@@ -16,6 +16,10 @@ struct Screenshot {
     int distinctColours(int x0, int y0, int x1, int y1) const;
     // Share of grid pixels in the region that differ from another shot.
     double differenceFrom(const Screenshot& other) const;
+    // Share of square blocks whose mean colours differ: tells views apart
+    // while fine texture that shifts by a pixel does not count. Only the
+    // blocks within the first `rows` rows count, when given.
+    double blockDifferenceFrom(const Screenshot& other, int block = 32, int rows = -1) const;
 };
 
 } // namespace e2e

@@ -81,6 +81,8 @@ void glfwSwapBuffers() {
     if (gSeam.afterSwap) gSeam.afterSwap();
 }
 
+const char* glfwLastErrorText() { return glfw3bridge::lastError(); }
+
 double glfwGetTime() { return gSeam.getTime ? gSeam.getTime() : glfw3bridge::time(); }
 
 void glfwInstallTestSeam(const GlfwTestSeam& seam) { gSeam = seam; }

@@ -57,6 +57,10 @@ int glfwGetWindowParam(int param);
 void glfwSwapBuffers();
 double glfwGetTime();
 
+// Not a GLFW 2.7 call: the text of the latest error GLFW reported since
+// glfwInit (such as the display it could not open), or "" when none.
+const char* glfwLastErrorText();
+
 // A replacement source of input and time, so tests can drive the game
 // without a person: any function left empty falls back to the real window.
 // afterSwap runs at the end of every glfwSwapBuffers, once per frame.

@@ -20,6 +20,8 @@ struct WindowRequest {
 };
 
 bool init();
+// GLFW's text for its latest error since init, or "".
+const char* lastError();
 void terminate();
 bool openWindow(const WindowRequest& request);
 void setTitle(const char* title);

@@ -1,0 +1,256 @@
+// The real input path: X events from xdotool, GLFW 3, our GLFW 2.7 layer and
+// the level. The pointer starts away from the window's centre (larger
+// screens, points moved to beforehand, corners), and the level must start
+// with the same level view as from a centred pointer, also when it is built
+// again after a fall.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+#include "gameprocess.h"
+#include "screenshot.h"
+
+namespace {
+
+const int kWindowWidth = 1024, kWindowHeight = 768;
+// Views are told apart by their sky, above the level's walls: it depends on
+// pitch and yaw alone, where the ground also shows where the ball came to
+// rest (a little differently from run to run). Share of the sky's 32 x 32
+// blocks that may differ between two pictures of the same view; a view turned
+// by a degree moves the clouds by several pixels and differs in far more.
+const double kSameView = 0.05;
+const double kOtherView = 0.25;
+
+double viewDifference(const e2e::Screenshot& a, const e2e::Screenshot& b) {
+    return a.blockDifferenceFrom(b, 32, kWindowHeight * 2 / 5);
+}
+const int kCentreX = kWindowWidth / 2, kCentreY = kWindowHeight / 2;  // the window sits at the screen's origin
+
+void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+bool shootWindow(e2e::GameProcess& game, unsigned long window, const std::string& path, e2e::Screenshot* shot) {
+    return game.screenshotOfWindow(window, path) && shot->load(path);
+}
+
+// In its first seconds a level shows the ball falling onto the floor; the
+// view comes to rest with the ball, later on a loaded machine, where the
+// physics falls behind. Shoots until two pictures half a second apart agree.
+bool shootAtRest(e2e::GameProcess& game, unsigned long window, const std::string& path, e2e::Screenshot* shot) {
+    e2e::Screenshot before;
+    if (!shootWindow(game, window, path, &before)) return false;
+    for (int i = 0; i < 120; ++i) {
+        sleepFor(0.5);
+        if (!shootWindow(game, window, path, shot)) return false;
+        if (shot->blockDifferenceFrom(before) < 0.01) return true;
+        before = *shot;
+    }
+    return false;
+}
+
+double modifiedTime(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? double(info.st_mtime) : -1.0;
+}
+
+// The level start seen from a pointer at the window's centre (a 1024 x 768
+// screen, where the server starts the pointer there). Kept in the build folder
+// for the other tests of this run; made again when the game is newer.
+const e2e::Screenshot& centredStart() {
+    static e2e::Screenshot shot;
+    const std::string path = "centred_start.png";
+    if (shot.width) return shot;
+    if (modifiedTime(path) < modifiedTime("torvimo") || !shot.load(path)) {
+        e2e::VirtualDisplay display(kWindowWidth, kWindowHeight);
+        e2e::GameProcess game(display.name());
+        unsigned long window = game.waitForWindow("Torvimo Game", 120);
+        if (window && game.waitForOutput("Kugel 0x", 120) && !shootAtRest(game, window, path, &shot))
+            shot = e2e::Screenshot();
+        game.holdKey("Escape", 0.5);
+        game.waitForExit(60);
+    }
+    return shot;
+}
+
+// Moves the captured pointer by (dx, dy) in steps a mouse would make, each
+// taken in by the game before the next: GLFW puts the captured pointer back
+// at the window's centre once it has read a movement. Steps go to absolute
+// points, so no pointer acceleration changes their size.
+void moveCapturedPointerBy(const std::string& display, int dx, int dy) {
+    const int step = 120;
+    while (dx != 0 || dy != 0) {
+        int sx = dx > 0 ? std::min(step, dx) : std::max(-step, dx);
+        int sy = dy > 0 ? std::min(step, dy) : std::max(-step, dy);
+        e2e::movePointerTo(display, kCentreX + sx, kCentreY + sy);
+        dx -= sx;
+        dy -= sy;
+        ASSERT_TRUE(e2e::waitForPointerAt(display, kCentreX, kCentreY, 30)) << "the game did not take in a movement in 30 s";
+    }
+}
+
+// Moves the captured pointer by (dx, dy) and waits until the game has drawn
+// a frame that shows it: a small movement there and back is taken in after
+// that frame's swap (the turn by its last unit may not show).
+void turnCamera(const std::string& display, int dx, int dy) {
+    moveCapturedPointerBy(display, dx, dy);
+    moveCapturedPointerBy(display, 1, 0);
+    moveCapturedPointerBy(display, -1, 0);
+}
+
+// F1 as a person presses it: down until the game has switched, then up (held
+// on, it would switch again eleven frames later).
+void freeCursor(e2e::GameProcess& game, const std::string& display) {
+    ASSERT_TRUE(e2e::pointerGrabbed(display)) << "the cursor is not captured";
+    game.pressKey("F1");
+    bool freed = e2e::waitForPointerGrab(display, false, 30);
+    game.releaseKey("F1");
+    ASSERT_TRUE(freed) << "F1 did not free the cursor in 30 s";
+}
+
+// The pointer must be away from the window's centre: a capture moves it there.
+void captureCursor(e2e::GameProcess& game, const std::string& display) {
+    game.pressKey("F1");
+    bool centred = e2e::waitForPointerAt(display, kCentreX, kCentreY, 30);
+    game.releaseKey("F1");
+    ASSERT_TRUE(centred) << "F1 did not capture the cursor in 30 s";
+    ASSERT_TRUE(e2e::pointerGrabbed(display));
+}
+
+struct PointerStart {
+    const char* name;
+    int screenWidth, screenHeight;
+    int x, y;  // where the pointer is put before the game starts; -1: where the server puts it
+};
+
+class PointerAwayFromTheCentre : public ::testing::TestWithParam<PointerStart> {
+protected:
+    void SetUp() override {
+        ASSERT_NE(0, centredStart().width) << "no picture of the centred start";
+        ASSERT_FALSE(display.name().empty()) << display.problem();
+    }
+    e2e::VirtualDisplay display{GetParam().screenWidth, GetParam().screenHeight};
+};
+
+// Started with the pointer where the case puts it, the level shows the
+// centred start's view. Then the pointer goes back to that point before the
+// ball is rolled east off the open edge, with the camera as it was: F1 frees
+// the cursor, the pointer goes to the point (which turns the camera), F1
+// captures it again, the mouse turns the camera back, and F1 frees it, which
+// gives the pointer back where it was captured. The level built again shows
+// the same view as the first.
+TEST_P(PointerAwayFromTheCentre, LevelStartsLevelAndIsBuiltAgainLevelAfterAFall) {
+    const PointerStart& start = GetParam();
+    if (start.x >= 0) e2e::movePointerTo(display.name(), start.x, start.y);
+    int pointX = 0, pointY = 0;
+    ASSERT_TRUE(e2e::pointerPosition(display.name(), &pointX, &pointY));
+    ASSERT_FALSE(pointX == kCentreX && pointY == kCentreY);
+    e2e::GameProcess game(display.name());
+
+    unsigned long window = game.waitForWindow("Torvimo Game", 120);
+    ASSERT_NE(0u, window) << game.report();
+    ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
+    e2e::Screenshot first;
+    ASSERT_TRUE(shootAtRest(game, window, std::string("start_") + start.name + ".png", &first));
+    EXPECT_LT(viewDifference(first, centredStart()), kSameView);
+
+    freeCursor(game, display.name());
+    int freedX = -1, freedY = -1;
+    ASSERT_TRUE(e2e::pointerPosition(display.name(), &freedX, &freedY));
+    e2e::movePointerTo(display.name(), pointX, pointY);
+    captureCursor(game, display.name());
+    turnCamera(display.name(), freedX - pointX, freedY - pointY);
+    freeCursor(game, display.name());
+    int x = -1, y = -1;
+    ASSERT_TRUE(e2e::pointerPosition(display.name(), &x, &y));
+    EXPECT_TRUE(x == pointX && y == pointY) << "the freed pointer is at " << x << ", " << y;
+
+    // D pushes east at yaw 0. Let go once the next level starts building,
+    // before it reads keys.
+    ASSERT_TRUE(game.pressKey("d"));
+    bool rebuilding = false;
+    for (int i = 0; i < 1800 && !rebuilding && !game.hasExited(); ++i) {
+        sleepFor(0.05);
+        rebuilding = game.countInOutput("GLFW initialized\n") >= 2;
+    }
+    game.releaseKey("d");
+    ASSERT_TRUE(rebuilding) << "the ball did not fall off the edge in 90 s; " << game.report();
+
+    for (int i = 0; i < 2400 && game.countInOutput("Kugel 0x") < 2 && !game.hasExited(); ++i) sleepFor(0.05);
+    ASSERT_EQ(2, game.countInOutput("Kugel 0x")) << game.report();
+    unsigned long again = game.waitForWindow("Torvimo Game", 60);
+    ASSERT_NE(0u, again) << game.report();
+    e2e::Screenshot rebuilt;
+    ASSERT_TRUE(shootAtRest(game, again, std::string("rebuilt_") + start.name + ".png", &rebuilt));
+    EXPECT_LT(viewDifference(rebuilt, centredStart()), kSameView);
+
+    game.holdKey("Escape", 0.5);
+    EXPECT_EQ(0, game.waitForExit(60)) << game.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PointerAwayFromTheCentre,
+                         ::testing::Values(PointerStart{"FreshLargeScreen", 1280, 1024, -1, -1},
+                                           PointerStart{"TopLeftCorner", 1280, 1024, 0, 0},
+                                           PointerStart{"BottomRightCornerOfAWideScreen", 1920, 1080, 1919, 1079},
+                                           PointerStart{"InsideTheWindow", 1600, 1200, 900, 700}),
+                         [](const ::testing::TestParamInfo<PointerStart>& info) { return std::string(info.param.name); });
+
+class CapturedMouse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(0, centredStart().width) << "no picture of the centred start";
+        ASSERT_FALSE(display.name().empty()) << display.problem();
+    }
+    e2e::VirtualDisplay display{1280, 1024};
+};
+
+// 3 mouse units a degree: 360 units turn the camera by 120 degrees and 540 by
+// 180, both away from the start's view; 1080 turn it once round, back to it.
+// Held W then rolls the ball on, and every option key, held for a moment as
+// a person presses it, says what it switched to.
+TEST_F(CapturedMouse, TurnsTheCameraAtThreeUnitsADegreeWIsHeldAndOptionKeysSpeak) {
+    e2e::movePointerTo(display.name(), 100, 900);
+    e2e::GameProcess game(display.name());
+    unsigned long window = game.waitForWindow("Torvimo Game", 120);
+    ASSERT_NE(0u, window) << game.report();
+    ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
+    e2e::Screenshot start, turned120, turned180, turned360, rolled;
+    ASSERT_TRUE(shootAtRest(game, window, "mouse_start.png", &start));
+    EXPECT_LT(viewDifference(start, centredStart()), kSameView);
+
+    turnCamera(display.name(), 360, 0);
+    ASSERT_TRUE(shootWindow(game, window, "mouse_120.png", &turned120));
+    turnCamera(display.name(), 180, 0);
+    ASSERT_TRUE(shootWindow(game, window, "mouse_180.png", &turned180));
+    turnCamera(display.name(), 540, 0);
+    ASSERT_TRUE(shootWindow(game, window, "mouse_360.png", &turned360));
+    EXPECT_GT(viewDifference(turned120, start), kOtherView);
+    EXPECT_GT(viewDifference(turned180, start), kOtherView);
+    EXPECT_GT(viewDifference(turned180, turned120), kOtherView);
+    EXPECT_LT(viewDifference(turned360, start), kSameView);
+
+    game.holdKey("w", 2.0);
+    sleepFor(0.5);
+    ASSERT_TRUE(shootWindow(game, window, "mouse_after_w.png", &rolled));
+    EXPECT_GT(rolled.blockDifferenceFrom(turned360), kSameView);  // the ground moved by
+
+    const struct {
+        const char* key;
+        const char* message;
+    } options[] = {{"F4", "Textur-Sampling-Quality: Nearest Neighbor\n"},
+                   {"F5", "Mip Mapping-Quality: Off\n"},
+                   {"F6", "Vertex-Array Mode\n"},
+                   {"F8", "Frustum Culling deactivated\n"}};
+    for (const auto& option : options) {
+        // Down until the game answers, then up, as a person does.
+        game.pressKey(option.key);
+        EXPECT_TRUE(game.waitForOutput(option.message, 30)) << option.key << "\n" << game.report();
+        game.releaseKey(option.key);
+    }
+    game.holdKey("Escape", 0.5);
+    EXPECT_EQ(0, game.waitForExit(60)) << game.report();
+}
+
+} // namespace
