@@ -38,14 +38,20 @@ bool shootWindow(e2e::GameProcess& game, unsigned long window, const std::string
 
 // In its first seconds a level shows the ball falling onto the floor; the
 // view comes to rest with the ball, later on a loaded machine, where the
-// physics falls behind. Shoots until two pictures half a second apart agree.
+// physics falls behind. Shoots until two pictures half a second apart agree,
+// after the view has been seen to change: the first frames of a level can
+// take longer than that to follow one another while it warms up. A view
+// that never changes within 30 s is taken as it is.
 bool shootAtRest(e2e::GameProcess& game, unsigned long window, const std::string& path, e2e::Screenshot* shot) {
     e2e::Screenshot before;
     if (!shootWindow(game, window, path, &before)) return false;
+    bool changed = false;
     for (int i = 0; i < 120; ++i) {
         sleepFor(0.5);
         if (!shootWindow(game, window, path, shot)) return false;
-        if (shot->blockDifferenceFrom(before) < 0.01) return true;
+        bool agree = shot->blockDifferenceFrom(before) < 0.01;
+        if (agree && (changed || i >= 60)) return true;
+        changed = changed || !agree;
         before = *shot;
     }
     return false;
