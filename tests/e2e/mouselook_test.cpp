@@ -38,20 +38,22 @@ bool shootWindow(e2e::GameProcess& game, unsigned long window, const std::string
 
 // In its first seconds a level shows the ball falling onto the floor; the
 // view comes to rest with the ball, later on a loaded machine, where the
-// physics falls behind. Shoots until two pictures half a second apart agree,
-// after the view has been seen to change: the first frames of a level can
-// take longer than that to follow one another while it warms up. A view
-// that never changes within 30 s is taken as it is.
+// physics falls behind. Shoots every half second until the view, after it
+// was seen to change, stays the same for two seconds: a level's first
+// frames can stall for a while under load. A view that never changes within
+// 30 s is taken as it is.
 bool shootAtRest(e2e::GameProcess& game, unsigned long window, const std::string& path, e2e::Screenshot* shot) {
     e2e::Screenshot before;
     if (!shootWindow(game, window, path, &before)) return false;
     bool changed = false;
-    for (int i = 0; i < 120; ++i) {
+    int unchanged = 0;
+    for (int i = 0; i < 160; ++i) {
         sleepFor(0.5);
         if (!shootWindow(game, window, path, shot)) return false;
         bool agree = shot->blockDifferenceFrom(before) < 0.01;
-        if (agree && (changed || i >= 60)) return true;
+        unchanged = agree ? unchanged + 1 : 0;
         changed = changed || !agree;
+        if (unchanged >= 4 && (changed || i >= 60)) return true;
         before = *shot;
     }
     return false;
@@ -64,12 +66,14 @@ double modifiedTime(const std::string& path) {
 
 // The level start seen from a pointer at the window's centre (a 1024 x 768
 // screen, where the server starts the pointer there). Kept in the build folder
-// for the other tests of this run; made again when the game is newer.
+// for the other tests of this run; made again when the game or this test
+// program is newer.
 const e2e::Screenshot& centredStart() {
     static e2e::Screenshot shot;
     const std::string path = "centred_start.png";
     if (shot.width) return shot;
-    if (modifiedTime(path) < modifiedTime("torvimo") || !shot.load(path)) {
+    const double newestProgram = std::max(modifiedTime("torvimo"), modifiedTime("/proc/self/exe"));
+    if (modifiedTime(path) < newestProgram || !shot.load(path)) {
         e2e::VirtualDisplay display(kWindowWidth, kWindowHeight);
         e2e::GameProcess game(display.name());
         unsigned long window = game.waitForWindow("Torvimo Game", 120);
