@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "gameprocess.h"
 #include "screenshot.h"
@@ -67,18 +69,24 @@ double modifiedTime(const std::string& path) {
 // The level start seen from a pointer at the window's centre (a 1024 x 768
 // screen, where the server starts the pointer there). Kept in the build folder
 // for the other tests of this run; made again when the game or this test
-// program is newer.
+// program is newer. Tests running side by side may make it at the same time:
+// each shoots into a file of its own and renames only a picture at rest into
+// place, so no test ever reads another's picture of a view still moving.
 const e2e::Screenshot& centredStart() {
     static e2e::Screenshot shot;
     const std::string path = "centred_start.png";
     if (shot.width) return shot;
     const double newestProgram = std::max(modifiedTime("torvimo"), modifiedTime("/proc/self/exe"));
     if (modifiedTime(path) < newestProgram || !shot.load(path)) {
+        const std::string scratch = "centred_start." + std::to_string(getpid()) + ".png";
         e2e::VirtualDisplay display(kWindowWidth, kWindowHeight);
         e2e::GameProcess game(display.name());
         unsigned long window = game.waitForWindow("Torvimo Game", 120);
-        if (window && game.waitForOutput("Kugel 0x", 120) && !shootAtRest(game, window, path, &shot))
+        if (window && game.waitForOutput("Kugel 0x", 120) && shootAtRest(game, window, scratch, &shot))
+            std::rename(scratch.c_str(), path.c_str());
+        else
             shot = e2e::Screenshot();
+        std::remove(scratch.c_str());
         game.holdKey("Escape", 0.5);
         game.waitForExit(60);
     }
