@@ -8,6 +8,7 @@
 #include "fbxscenebuilder.h"
 #include "fbxsdk.h"
 #include "platform/fbx/fbxtestwriter.h"
+#include "platform/fbx/sdkfixture.h"
 
 using fbxtest::Record;
 using fbxtest::SceneRecords;
@@ -26,24 +27,6 @@ std::vector<uint8_t> encode(const SceneRecords& scene, Encoding encoding) {
                                                                       : fbxtest::BinaryForm{7500, true});
 }
 
-class SdkFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        manager = KFbxSdkManager::Create();
-        scene = KFbxScene::Create(manager, "Scene");
-        importer = KFbxImporter::Create(manager, "Importer");
-    }
-    void TearDown() override { manager->Destroy(); }
-
-    bool import(const std::vector<uint8_t>& bytes) {
-        return importer->InitializeFromMemory(bytes.data(), bytes.size()) && importer->Import(scene);
-    }
-    KFbxNode* rootChild(int i) { return scene->GetRootNode()->GetChild(i); }
-
-    KFbxSdkManager* manager;
-    KFbxScene* scene;
-    KFbxImporter* importer;
-};
 
 // A scene that uses everything the import reads.
 SceneRecords fullScene() {

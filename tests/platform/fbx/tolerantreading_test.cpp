@@ -13,6 +13,7 @@
 #include "fbxsdk.h"
 #include "fbxtextparser.h"
 #include "platform/fbx/fbxtestwriter.h"
+#include "platform/fbx/sdkfixture.h"
 
 using fbxtest::Record;
 using fbxtest::SceneRecords;
@@ -22,19 +23,8 @@ namespace {
 
 std::vector<double> components(const fbxDouble3& v) { return {v[0], v[1], v[2]}; }
 
-class Tolerance : public ::testing::Test {
+class Tolerance : public SdkFixture {
 protected:
-    void SetUp() override {
-        manager = KFbxSdkManager::Create();
-        scene = KFbxScene::Create(manager, "Scene");
-        importer = KFbxImporter::Create(manager, "Importer");
-    }
-    void TearDown() override { manager->Destroy(); }
-
-    bool import(const std::vector<uint8_t>& bytes) {
-        return importer->InitializeFromMemory(bytes.data(), bytes.size()) && importer->Import(scene);
-    }
-    bool import(const std::string& text) { return import(std::vector<uint8_t>(text.begin(), text.end())); }
 
     // The imported tree as text: name, kind code, control points, materials
     // and their diffuse textures, children; enough to tell two imports apart.
@@ -58,10 +48,6 @@ protected:
         for (int i = 0; i < node->GetChildCount(); ++i) out += " " + tree(node->GetChild(i));
         return out + ")";
     }
-
-    KFbxSdkManager* manager;
-    KFbxScene* scene;
-    KFbxImporter* importer;
 };
 
 SceneRecords texturedBox() {
