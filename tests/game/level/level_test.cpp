@@ -301,9 +301,9 @@ TEST_F(LevelScenario, TriggerNamesReachTheContentRules) {
     });
 }
 
-// Deleting the content leaves none behind (the sanitizer pass reports it as
-// leaked otherwise once the level is gone), and a second call, a late
-// trigger and the destructor all find none.
+// Deleting the content leaves none behind (the level stays reachable, so
+// the sanitizer pass reports a content that was only forgotten as leaked),
+// and a second call and a late trigger find none.
 TEST_F(LevelScenario, DeleteContentLeavesNoContentAndIsHarmlessWithNone) {
     play([](Level&, GameDriver& d) { d.hold(GLFW_KEY_ESC); });
     ASSERT_NE(level->content, nullptr);
@@ -312,10 +312,6 @@ TEST_F(LevelScenario, DeleteContentLeavesNoContentAndIsHarmlessWithNone) {
     level->deleteContent();
     level->handleTrigger("cube0");
     EXPECT_EQ(level->content, nullptr);
-    gCurrentLevel = nullptr;
-    keptLevels().pop_back();
-    delete level;
-    level = nullptr;
 }
 
 } // namespace

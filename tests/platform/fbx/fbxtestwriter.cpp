@@ -191,7 +191,7 @@ std::string writeText(const std::vector<Record>& file, int majorVersion) {
 void saveFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) throw std::runtime_error("cannot write " + path);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);  // an empty vector may hold no buffer
     std::fclose(f);
 }
 
