@@ -13,6 +13,8 @@
 #include "assets/model.h"
 #include "physics/actoruserdata.h"
 #include "physics/leveldouble.h"
+#include "physics/allocatorswap.h"
+#include "physics/cookingchecks.h"
 #include "physics/refusingallocator.h"
 #include "physics/shapeuserdata.h"
 #include "physics/testmodels.h"
@@ -198,19 +200,14 @@ TEST_F(PhysicsWorldTest, FailedCookingGivesNoActorAfterItsAssertions) {
     EXPECT_EQ(callersDesc.numTriangles, 2u);
     EXPECT_EQ(callersDesc.points, static_cast<const void*>(broken->getControlPoints()));
     EXPECT_EQ(world.scene->getNbActors(), actorsBefore);
-    size_t failed = printed.find("Assertion failed: false, file myphysx.cpp, line ");
-    size_t invalid = printed.find("Assertion failed: tmsd.isValid(), file myphysx.cpp, line ");
-    ASSERT_NE(failed, std::string::npos) << printed;
-    ASSERT_NE(invalid, std::string::npos) << printed;
-    EXPECT_LT(failed, invalid);
+    expectCookingAssertionsInOrder(printed, "myphysx.cpp");
     delete broken;
 }
 
 TEST(PhysicsWorldConvex, CookingWithNowhereToWriteGivesNoMeshAndNoActor) {
     FixedClock clock(1.0 / 60.0);
-    UserAllocator* shared = gAllocator;
-    RefusingAllocator* refusing = new RefusingAllocator;
-    gAllocator = refusing;  // the world hands it to its SDK
+    RefusingAllocator refusing;
+    AllocatorSwap swap(&refusing);  // the world hands it to its SDK
     testsupport::ConsoleCapture quiet;
     PhysicsWorld world;
     world.init();
@@ -218,9 +215,9 @@ TEST(PhysicsWorldConvex, CookingWithNowhereToWriteGivesNoMeshAndNoActor) {
     NxU32 actorsBefore = world.scene->getNbActors();
     testsupport::ConsoleCapture errors(testsupport::ConsoleCapture::Err);
 
-    refusing->refuseLarge = true;
+    refusing.refuseLarge = true;
     NxActor* actor = world.createConvexActor();
-    refusing->refuseLarge = false;
+    refusing.refuseLarge = false;
 
     std::string printed = errors.finish();
     EXPECT_EQ(actor, nullptr);
@@ -233,8 +230,6 @@ TEST(PhysicsWorldConvex, CookingWithNowhereToWriteGivesNoMeshAndNoActor) {
     EXPECT_NE(world.convexMeshDesc, nullptr);
     EXPECT_NE(world.createConvexActor(), nullptr);
     world.release();
-    gAllocator = shared;
-    delete refusing;
 }
 
 TEST_F(PhysicsWorldTest, ConvexActorReusesItsMeshDescription) {
@@ -420,9 +415,8 @@ private:
 TEST(PhysicsWorldStep, RunsBesideTheCallerUntilFinishStepCollectsIt) {
     FixedClock clock(1.0 / 60.0);
     leveldouble::install();
-    UserAllocator* shared = gAllocator;
-    GatedAllocator* gated = new GatedAllocator;
-    gAllocator = gated;  // the world hands it to its SDK
+    GatedAllocator gated;
+    AllocatorSwap swap(&gated);  // the world hands it to its SDK
     testsupport::ConsoleCapture quiet;
     PhysicsWorld world;
     world.init();
@@ -433,9 +427,9 @@ TEST(PhysicsWorldStep, RunsBesideTheCallerUntilFinishStepCollectsIt) {
 
     // The first overlap the scene records takes memory on its own thread.
     world.findActor("Kugel")->setGlobalPosition(NxVec3(30, 3, 0));
-    gated->gate.shut();
+    gated.gate.shut();
     world.startStep();  // returns while the step waits for memory
-    bool stepWaits = gated->gate.waitForWaiter();
+    bool stepWaits = gated.gate.waitForWaiter();
     EXPECT_TRUE(stepWaits) << "the step took no memory: nothing to hold it back";
     EXPECT_TRUE(leveldouble::calls().empty());
 
@@ -443,7 +437,7 @@ TEST(PhysicsWorldStep, RunsBesideTheCallerUntilFinishStepCollectsIt) {
     std::thread opener([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         opened = true;
-        gated->gate.open();
+        gated.gate.open();
     });
     world.finishStep();
     bool openedBeforeFinish = opened;
@@ -454,8 +448,6 @@ TEST(PhysicsWorldStep, RunsBesideTheCallerUntilFinishStepCollectsIt) {
     EXPECT_EQ(leveldouble::calls()[0].thread, std::this_thread::get_id());
     world.releaseUserData(world.scene);
     world.release();
-    gAllocator = shared;
-    delete gated;
 }
 
 // --- a world without a scene ----------------------------------------------

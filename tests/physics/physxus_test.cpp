@@ -13,6 +13,8 @@
 
 #include "assets/model.h"
 #include "physics/fixedclock.h"
+#include "physics/allocatorswap.h"
+#include "physics/cookingchecks.h"
 #include "physics/refusingallocator.h"
 #include "physics/testmodels.h"
 #include "support/consolecapture.h"
@@ -155,19 +157,14 @@ TEST_F(TestSceneTest, FailedMeshCookingIsReportedAsTheTestScenes) {
     EXPECT_EQ(createTestMeshActor(&desc, broken), nullptr);
     std::string printed = errors.finish();
     EXPECT_EQ(gTestScene->getNbActors(), actorsBefore);
-    size_t failed = printed.find("Assertion failed: false, file physxus.cpp, line ");
-    size_t invalid = printed.find("Assertion failed: tmsd.isValid(), file physxus.cpp, line ");
-    ASSERT_NE(failed, std::string::npos) << printed;
-    ASSERT_NE(invalid, std::string::npos) << printed;
-    EXPECT_LT(failed, invalid);
+    expectCookingAssertionsInOrder(printed, "physxus.cpp");
     delete broken;
 }
 
 TEST(TestSceneConvex, CookingWithNowhereToWriteGivesNoMeshAndNoActor) {
     FixedClock clock(1.0 / 60.0);
-    UserAllocator* shared = gAllocator;
-    RefusingAllocator* refusing = new RefusingAllocator;
-    gAllocator = refusing;  // the test scene hands it to its SDK
+    RefusingAllocator refusing;
+    AllocatorSwap swap(&refusing);  // the test scene hands it to its SDK
     testsupport::ConsoleCapture quiet;
     initTestPhysics(nullptr);
     ASSERT_NE(gTestScene, nullptr);
@@ -175,9 +172,9 @@ TEST(TestSceneConvex, CookingWithNowhereToWriteGivesNoMeshAndNoActor) {
     NxU32 actorsBefore = gTestScene->getNbActors();
     testsupport::ConsoleCapture errors(testsupport::ConsoleCapture::Err);
 
-    refusing->refuseLarge = true;
+    refusing.refuseLarge = true;
     NxActor* actor = createTestConvexActor();
-    refusing->refuseLarge = false;
+    refusing.refuseLarge = false;
 
     std::string printed = errors.finish();
     EXPECT_EQ(actor, nullptr);
@@ -187,8 +184,6 @@ TEST(TestSceneConvex, CookingWithNowhereToWriteGivesNoMeshAndNoActor) {
         << printed;
     EXPECT_EQ(printed.find("convexShapeDesc"), std::string::npos) << "nothing after the mesh";
     releaseTestPhysics();
-    gAllocator = shared;
-    delete refusing;
 }
 
 TEST_F(TestSceneTest, TestBodiesKeepTheirDescriptions) {
