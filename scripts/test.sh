@@ -18,14 +18,21 @@ in_display() {
   fi
 }
 
+# Test builds carry line tables only (-g1): enough for every backtrace and
+# sanitizer report, and far quicker to compile than full debug information.
+optimised=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+unoptimised=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG")
+
 echo "== build and test"
-"$root/scripts/build.sh" "$root/build"
+"$root/scripts/build.sh" "$root/build" "${optimised[@]}"
 (cd "$root/build" && in_display ctest --output-on-failure -j"$jobs")
 
 [ "${TORVIMO_QUICK:-0}" = "1" ] && exit 0
 
 echo "== build and test with sanitizers"
-"$root/scripts/build.sh" "$root/build-asan" -DTORVIMO_SANITIZE=ON -DTORVIMO_BENCH=OFF
+# Unoptimised: the sanitizers find the same faults, and the build takes
+# about half the time; the tests' time goes to the (uninstrumented) renderer.
+"$root/scripts/build.sh" "$root/build-asan" -DTORVIMO_SANITIZE=ON -DTORVIMO_BENCH=OFF "${unoptimised[@]}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
