@@ -469,10 +469,4 @@ BulletShape* BulletActor::solidShape(int childIndex) const {
     return solidShapes[childIndex];
 }
 
-bool BulletActor::hasTriggerShape() const {
-    for (BulletShape* shape : shapes)
-        if (shape->isTrigger()) return true;
-    return false;
-}
-
 void BulletActor::shapesChanged() { buildBody(); }

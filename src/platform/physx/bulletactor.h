@@ -79,7 +79,6 @@ public:
     BulletShape* solidShape(int childIndex) const;
     // The one solid shape when the body uses it as it is (no compound).
     BulletShape* directShape() const { return (!compound && solidShapes.size() == 1) ? solidShapes[0] : nullptr; }
-    bool hasTriggerShape() const;
     void shapesChanged();
     void applyMaterial();
     // Stepping, on the thread that steps: a kinematic move is spread evenly
