@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "NxPhysics.h"
+#include "benchtiming.h"
 #include "overlaptest.h"
 #include "platform/physx/physxtestkit.h"
 
@@ -94,11 +95,9 @@ NxVec3 ballPush(int frame) {
 
 NxVec3 cratePosition(int i) { return NxVec3(-12.0f + 5.0f * i, 1.5f, 6.0f); }
 
-using Clock = std::chrono::steady_clock;
+using benchtiming::Clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return benchtiming::millisecondsSince(start) / 1e3; }
 
 // A fixed piece of arithmetic that takes about kOtherWorkMs on this machine,
 // measured once; every row does the same amount.
@@ -116,12 +115,8 @@ private:
         static long n = [] {
             const long probe = 2000000;
             double best = 1e9;
-            for (int i = 0; i < 5; ++i) {
-                auto start = std::chrono::steady_clock::now();
-                benchmark::DoNotOptimize(spin(probe));
-                std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-                best = std::min(best, took.count());
-            }
+            for (int i = 0; i < 5; ++i)
+                best = std::min(best, benchtiming::timeMs([&] { benchmark::DoNotOptimize(spin(probe)); }));
             return (long)(probe * kOtherWorkMs / best);
         }();
         return n;

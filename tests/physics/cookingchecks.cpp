@@ -9,3 +9,9 @@ void expectCookingAssertionsInOrder(const std::string& printed, const std::strin
     ASSERT_NE(invalid, std::string::npos) << printed;
     EXPECT_LT(failed, invalid);
 }
+
+void expectConvexCookingStopsAtTheMesh(const std::string& printed, const std::string& sourceFile) {
+    EXPECT_NE(printed.find("Assertion failed: pMesh, file " + sourceFile + ", line "), std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("convexShapeDesc"), std::string::npos) << "nothing after the mesh";
+}

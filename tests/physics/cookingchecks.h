@@ -1,6 +1,9 @@
 #pragma once
-// What a failed triangle-mesh cooking prints: the cooking's own check, then
-// the description's validity check, both under the given source file's name.
+// What failed cookings print, under the given source file's name.
 #include <string>
 
+// A triangle mesh: the cooking's own check, then the description's validity
+// check.
 void expectCookingAssertionsInOrder(const std::string& printed, const std::string& sourceFile);
+// A convex mesh: the mesh check, and nothing made after the missing mesh.
+void expectConvexCookingStopsAtTheMesh(const std::string& printed, const std::string& sourceFile);

@@ -223,9 +223,7 @@ TEST(PhysicsWorldConvex, CookingWithNowhereToWriteGivesNoMeshAndNoActor) {
     EXPECT_EQ(actor, nullptr);
     EXPECT_EQ(world.sdk->getNbConvexMeshes(), 0u);
     EXPECT_EQ(world.scene->getNbActors(), actorsBefore);
-    EXPECT_NE(printed.find("Assertion failed: pMesh, file myphysx.cpp, line "), std::string::npos)
-        << printed;
-    EXPECT_EQ(printed.find("convexShapeDesc"), std::string::npos) << "nothing after the mesh";
+    expectConvexCookingStopsAtTheMesh(printed, "myphysx.cpp");
     // The description was made and stays for the next try, which succeeds.
     EXPECT_NE(world.convexMeshDesc, nullptr);
     EXPECT_NE(world.createConvexActor(), nullptr);

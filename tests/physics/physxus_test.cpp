@@ -180,9 +180,7 @@ TEST(TestSceneConvex, CookingWithNowhereToWriteGivesNoMeshAndNoActor) {
     EXPECT_EQ(actor, nullptr);
     EXPECT_EQ(gTestSdk->getNbConvexMeshes(), 0u);
     EXPECT_EQ(gTestScene->getNbActors(), actorsBefore);
-    EXPECT_NE(printed.find("Assertion failed: pMesh, file physxus.cpp, line "), std::string::npos)
-        << printed;
-    EXPECT_EQ(printed.find("convexShapeDesc"), std::string::npos) << "nothing after the mesh";
+    expectConvexCookingStopsAtTheMesh(printed, "physxus.cpp");
     releaseTestPhysics();
 }
 
