@@ -287,7 +287,7 @@ void releaseUVs(KFbxMesh* mesh) {
 
 } // namespace
 
-ModelImporter::ModelImporter() : negateNormals(false), sdkObjectsLive(false), meshNode(nullptr) {
+ModelImporter::ModelImporter() : negateNormals(false), sdkObjectsLive(false) {
     clearModelList();
     createSdkObjects();
     imageLoader = new ImageLoader();
@@ -392,10 +392,7 @@ void ModelImporter::addMesh(KFbxNode* node) {
     KFbxMesh* mesh = node->GetMesh();
     if (mesh == nullptr) return;
     appendModel();
-    // Each node that shares the mesh places its own Model.
-    meshNode = node;
-    extractMesh(mesh);
-    meshNode = nullptr;
+    extractMesh(mesh, node);
     loadMaterials(node);
 }
 
@@ -430,13 +427,13 @@ KFbxXMatrix ModelImporter::getGlobalTransform(KFbxNode* node) {
     return parent != nullptr ? getGlobalTransform(parent) * local : local;
 }
 
-void ModelImporter::extractMesh(KFbxMesh* mesh) {
+void ModelImporter::extractMesh(KFbxMesh* mesh, KFbxNode* node) {
     Model* model = lastModel;
     checkDebugHeap();
     restoreSharedControlPoints(mesh);
     KFbxVector4* points = mesh->GetControlPoints();
     const int pointCount = mesh->GetControlPointsCount();
-    KFbxNode* node = meshNode != nullptr ? meshNode : mesh->GetNode(0);
+    if (node == nullptr) node = mesh->GetNode(0);
     KFbxXMatrix global = node != nullptr ? getGlobalTransform(node) : KFbxXMatrix();
     KFbxVector4 rotation = global.GetR();
     checkDebugHeap();

@@ -31,7 +31,9 @@ public:
     void traverseNode(KFbxNode* node);
     void printNode(KFbxNode* node);
     void addMesh(KFbxNode* node);
-    void extractMesh(KFbxMesh* mesh);
+    // Places the mesh by the given node, or by its first node: each node that
+    // shares a mesh places its own Model.
+    void extractMesh(KFbxMesh* mesh, KFbxNode* node = nullptr);
     void loadMaterials(KFbxNode* node);
     // Local to world: the parent's global transform after the node's own
     // translation * rotation * scaling.
@@ -51,6 +53,5 @@ private:
     void restoreSharedControlPoints(KFbxMesh* mesh);
 
     bool sdkObjectsLive;  // false once loadFile has destroyed the manager
-    KFbxNode* meshNode;   // the node whose mesh is being extracted
     std::map<KFbxMesh*, std::vector<KFbxVector4>> sharedControlPoints;
 };

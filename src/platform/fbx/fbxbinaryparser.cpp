@@ -155,33 +155,36 @@ bool FbxBinaryParser::readValue(size_t& pos, size_t end, FbxValue& out) {
 // Byte arrays hold thumbnails, audio and the like, which the import never
 // reads: their bytes are passed over, neither inflated nor kept.
 bool FbxBinaryParser::skipByteArray(size_t& pos, size_t end, FbxValue& out) {
-    uint32_t elementCount, encoding, storedLength;
-    if (!readNumber(pos, end, elementCount) || !readNumber(pos, end, encoding) ||
-        !readNumber(pos, end, storedLength))
-        return false;
-    if (end - pos < storedLength) return fail("array runs past its record");
-    pos += storedLength;
+    ArrayHeader header;
+    if (!readArrayHeader(pos, end, header)) return false;
     out = FbxValue::skipped();
+    return true;
+}
+
+bool FbxBinaryParser::readArrayHeader(size_t& pos, size_t end, ArrayHeader& header) {
+    if (!readNumber(pos, end, header.elementCount) || !readNumber(pos, end, header.encoding) ||
+        !readNumber(pos, end, header.storedLength))
+        return false;
+    if (end - pos < header.storedLength) return fail("array runs past its record");
+    header.stored = data + pos;
+    pos += header.storedLength;
     return true;
 }
 
 template <typename T>
 bool FbxBinaryParser::readElements(size_t& pos, size_t end, FbxBuffer<T>& out, bool mayQueue) {
-    uint32_t elementCount, encoding, storedLength;
-    if (!readNumber(pos, end, elementCount) || !readNumber(pos, end, encoding) ||
-        !readNumber(pos, end, storedLength))
-        return false;
-    if (end - pos < storedLength) return fail("array runs past its record");
-    const uint8_t* stored = data + pos;
-    pos += storedLength;
+    ArrayHeader header;
+    if (!readArrayHeader(pos, end, header)) return false;
+    const uint32_t elementCount = header.elementCount, storedLength = header.storedLength;
+    const uint8_t* stored = header.stored;
     uint64_t rawLength = uint64_t(elementCount) * sizeof(T);
-    if (encoding == 0) {
+    if (header.encoding == 0) {
         if (rawLength != storedLength) return fail("array length does not match its count");
         out.resize(elementCount);
         if (rawLength > 0) std::memcpy(out.data(), stored, rawLength);
         return true;
     }
-    if (encoding != 1) return fail("unknown array encoding");
+    if (header.encoding != 1) return fail("unknown array encoding");
     if (rawLength > kMaxInflateRatio * storedLength + 64 || rawLength > kMaxArrayBytes)
         return fail("compressed array count too large for its data");
     out.resize(elementCount);

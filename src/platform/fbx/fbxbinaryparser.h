@@ -38,6 +38,10 @@ private:
         uint64_t endOffset, valueCount, valueBytes;
         uint8_t nameLength;
     };
+    struct ArrayHeader {
+        uint32_t elementCount, encoding, storedLength;
+        const uint8_t* stored;  // the array's bytes as the file holds them
+    };
 
     bool fail(const std::string& reason);
     bool readRecordList(size_t& pos, size_t end, int depth, const std::string& parentName,
@@ -45,6 +49,8 @@ private:
     size_t headerSize() const { return wideHeaders ? 25 : 13; }
     bool readHeader(size_t& pos, size_t end, RecordHeader& header);
     bool readRecord(size_t& pos, size_t recordEnd, int depth, const RecordHeader& header, FbxRecord& out);
+    // Reads an array's header and moves past its stored bytes.
+    bool readArrayHeader(size_t& pos, size_t end, ArrayHeader& header);
     bool skipByteArray(size_t& pos, size_t end, FbxValue& out);
     bool readValue(size_t& pos, size_t end, FbxValue& out);
     bool readArray(char type, size_t& pos, size_t end, FbxValue& out);

@@ -29,6 +29,12 @@ int referenceModeOf(const std::string& text) {
     return -1;
 }
 
+// The mesh's layer of that index, made along with any below it it lacks.
+KFbxLayer* layerAt(KFbxMesh* mesh, int index) {
+    while (mesh->GetLayerCount() <= index) mesh->CreateLayer();
+    return mesh->GetLayer(index);
+}
+
 } // namespace
 
 bool FbxMeshBuilder::fail(const std::string& reason) {
@@ -180,12 +186,10 @@ bool FbxMeshBuilder::readElement(FbxRecord& record, KFbxMesh* mesh, const char* 
 bool FbxMeshBuilder::readLayers(const FbxRecord& geometry, KFbxMesh* mesh) {
     if (geometry.child("Layer") == nullptr) {
         for (const auto& normals : normalElements) {
-            while (mesh->GetLayerCount() <= normals.first) mesh->CreateLayer();
-            mesh->GetLayer(normals.first)->SetNormals(normals.second);
+            layerAt(mesh, normals.first)->SetNormals(normals.second);
         }
         for (const auto& uvs : uvElements) {
-            while (mesh->GetLayerCount() <= uvs.first) mesh->CreateLayer();
-            mesh->GetLayer(uvs.first)->SetUVs(uvs.second, KFbxLayerElement::eDIFFUSE_TEXTURES);
+            layerAt(mesh, uvs.first)->SetUVs(uvs.second, KFbxLayerElement::eDIFFUSE_TEXTURES);
         }
         return true;
     }
@@ -193,8 +197,7 @@ bool FbxMeshBuilder::readLayers(const FbxRecord& geometry, KFbxMesh* mesh) {
         if (layerRecord.name != "Layer") continue;
         int layerIndex;
         if (!elementIndex(layerRecord, layerIndex)) return false;
-        while (mesh->GetLayerCount() <= layerIndex) mesh->CreateLayer();
-        KFbxLayer* layer = mesh->GetLayer(layerIndex);
+        KFbxLayer* layer = layerAt(mesh, layerIndex);
         for (const FbxRecord& entry : layerRecord.children) {
             if (entry.name != "LayerElement") continue;
             std::string type = entry.childString("Type");

@@ -238,11 +238,9 @@ bool FbxTextParser::readValue(FbxValue& out, FbxNumber& number, bool& isNumber, 
 }
 
 bool FbxTextParser::readString(std::string& out) {
-    size_t start = ++pos;
-    while (pos < size && text[pos] != '"') ++pos;
-    if (atEnd()) return fail("string not closed");
-    out.assign(text + start, pos - start);
-    ++pos;
+    const size_t start = pos + 1;
+    if (!skipString()) return false;
+    out.assign(text + start, pos - 1 - start);  // without the closing quote
     return true;
 }
 
@@ -305,7 +303,7 @@ bool FbxTextParser::skipRecord() {
             if (!skipString()) return false;
         } else {
             const size_t start = pos;
-            while (pos < size && (isWordChar(text[pos]) || text[pos] == '*')) ++pos;
+            while (pos < size && isWordChar(text[pos])) ++pos;
             if (pos == start) return fail("value expected");
         }
         expectValue = false;
