@@ -73,7 +73,7 @@ std::vector<std::string> ourDiffuseTextures(const std::string& path) {
 }
 
 void expectSameGeometry(const std::vector<Model*>& ours, const std::vector<AssimpMesh>& theirs, bool allTriangles,
-                        float tolerance) {
+                        float tolerance, Allowance allowance) {
     ASSERT_EQ(ours.size(), theirs.size());
     for (size_t i = 0; i < theirs.size(); ++i) {
         const Model& model = *ours[i];
@@ -84,9 +84,9 @@ void expectSameGeometry(const std::vector<Model*>& ours, const std::vector<Assim
         int wrong = 0;
         for (size_t m = 0; m < theirs[i].positions.size(); ++m)
             for (int k = 0; k < 3; ++k) {
-                // Single precision: far from the origin the allowance grows with the value.
                 const float expected = theirs[i].positions[m][k];
-                const float allowed = tolerance * std::max(1.0f, std::fabs(expected));
+                const float allowed =
+                    allowance == Allowance::Relative ? tolerance * std::max(1.0f, std::fabs(expected)) : tolerance;
                 if (std::fabs(model.getPositions()[m][k] - expected) > allowed && ++wrong <= 5)
                     ADD_FAILURE() << "mesh " << i << " vertex " << m << " axis " << k << ": "
                                   << model.getPositions()[m][k] << " against " << expected;

@@ -26,8 +26,11 @@ std::vector<std::string> ourDiffuseTextures(const std::string& path);
 // meshes; and their triangle counts when every polygon is a triangle (the
 // import does not triangulate, so a quad counts as one triangle of four
 // polygon vertices, where Assimp counts none). Positions may differ by the
-// tolerance, relative to the value where that is larger than 1.
+// tolerance: as it is, or, for files far from the origin, relative to the
+// value where that is larger than 1.
+enum class Allowance { Absolute, Relative };
 void expectSameGeometry(const std::vector<Model*>& ours, const std::vector<AssimpMesh>& theirs,
-                        bool allTriangles = true, float tolerance = 1e-4f);
+                        bool allTriangles = true, float tolerance = 1e-4f,
+                        Allowance allowance = Allowance::Absolute);
 
 } // namespace assimpcheck

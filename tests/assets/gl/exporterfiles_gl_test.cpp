@@ -98,7 +98,8 @@ const struct {
 };
 
 // Assimp leaves out a translation, rotation or scaling whose squared length
-// is below 1e-6, so it may place a vertex up to about 1e-3 off.
+// is below 1e-6, so it may place a vertex up to about 1e-3 off; far from the
+// origin the files' single-precision values allow that much of the value.
 const float kAssimpRounding = 2e-3f;
 
 const char* twinOf(const std::string& path) {
@@ -143,7 +144,8 @@ TEST(ExporterFilesGl, LoadWhereAssimpLoadsThemAndAreRefusedByNameWhereItDoesNot)
         if (const char* twin = twinOf(path))
             expectSameModels(ours.models, Load((std::filesystem::path(path).parent_path() / twin).string()).models);
         else
-            assimpcheck::expectSameGeometry(ours.models, assimpcheck::readWithAssimp(path), false, kAssimpRounding);
+            assimpcheck::expectSameGeometry(ours.models, assimpcheck::readWithAssimp(path), false, kAssimpRounding,
+                                            assimpcheck::Allowance::Relative);
     }
     // Most files are compared to the vertex; a change that made them all
     // incomparable would otherwise go unseen.
