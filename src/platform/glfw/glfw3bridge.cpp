@@ -144,14 +144,14 @@ bool windowOpen() { return gWindow && !glfwWindowShouldClose(gWindow); }
 void swapAndPoll() {
     if (!gWindow) return;
     glfwSwapBuffers(gWindow);
+    // A captured window that gets the focus back is captured anew. Only then
+    // is the position needed: a free cursor's costs a round trip to the server.
+    bool captured = glfwGetInputMode(gWindow, GLFW_CURSOR) == GLFW_CURSOR_DISABLED;
     double x = 0, y = 0;
-    reportedPosition(&x, &y);
+    if (captured) reportedPosition(&x, &y);
     int gainsBefore = gFocusGains;
     glfwPollEvents();
-    // A captured window that gets the focus back is captured anew.
-    if (gWindow && gFocusGains != gainsBefore &&
-        glfwGetInputMode(gWindow, GLFW_CURSOR) == GLFW_CURSOR_DISABLED)
-        settleKeepingPosition(x, y);
+    if (captured && gFocusGains != gainsBefore) settleKeepingPosition(x, y);
 }
 
 double time() { return glfwGetTime(); }
