@@ -214,11 +214,9 @@ void GameProcess::typeKeys(const std::string& keys) {
 }
 
 void GameProcess::holdKey(const std::string& key, double seconds) {
-    std::string down = quoted(display) + "xdotool keydown " + key;
-    std::string up = quoted(display) + "xdotool keyup " + key;
-    if (std::system(down.c_str()) != 0) return;
+    if (!pressKey(key)) return;
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    if (std::system(up.c_str()) != 0) return;
+    releaseKey(key);
 }
 
 bool GameProcess::pressKey(const std::string& key) {
@@ -228,12 +226,6 @@ bool GameProcess::pressKey(const std::string& key) {
 
 void GameProcess::releaseKey(const std::string& key) {
     std::string command = quoted(display) + "xdotool keyup " + key;
-    if (std::system(command.c_str()) != 0) return;
-}
-
-void GameProcess::movePointerBy(int dx, int dy) {
-    std::string command = quoted(display) + "xdotool mousemove_relative -- " + std::to_string(dx) + " " +
-                          std::to_string(dy);
     if (std::system(command.c_str()) != 0) return;
 }
 

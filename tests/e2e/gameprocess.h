@@ -53,8 +53,6 @@ public:
     // A key goes down and stays down until released; true when sent.
     bool pressKey(const std::string& key);
     void releaseKey(const std::string& key);
-    // Moves the pointer by an amount, as a mouse does, through the X server.
-    void movePointerBy(int dx, int dy);
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
     void requestClose(unsigned long window);
     // Saves the whole screen, or one window, as a PNG.

@@ -55,6 +55,7 @@ TEST(EnemyHit, TheTriggerStunsKnocksBackOnceTurnsTheSceneGrayAndTheStunEndsSixSe
     std::vector<Seen> frames;
     FrameGrab beforeHit, duringStun, afterStun;
     long stunEnded = -1;
+    bool everStunned = false;
     GameRun run(
         [](int, int before) -> std::unique_ptr<RoutePilot> {
             if (before == 0) return std::make_unique<RoutePilot>(ontoEnemyOnesPath());
@@ -63,7 +64,7 @@ TEST(EnemyHit, TheTriggerStunsKnocksBackOnceTurnsTheSceneGrayAndTheStunEndsSixSe
         12000, kWidth, kHeight);
     run.watch = [&](const Level& l, long frame) {
         frames.push_back({l.stunned, l.knockbackCount, l.ball->getPosition().y});
-        bool everStunned = std::any_of(frames.begin(), frames.end(), [](const Seen& s) { return s.stunned; });
+        everStunned = everStunned || l.stunned;
         if (!everStunned && frame % 20 == 0) beforeHit = FrameGrab::shown(kWidth, kHeight);
         if (l.stunned && duringStun.rgb.empty() && frames.size() > 30 && frames[frames.size() - 31].stunned)
             duringStun = FrameGrab::shown(kWidth, kHeight);
