@@ -1,13 +1,14 @@
 #pragma once
 // A scene: its actors, materials and stepping.
 //
-// simulate(dt) hands the step to the scene's worker thread and returns at
-// once (with NX_SF_SIMULATE_SEPARATE_THREAD, the default; without it the
-// step runs inside simulate). fetchResults returns false while the step
-// runs (unless asked to block); once it has finished, fetchResults delivers
-// the step's trigger events to the trigger report on the calling thread and
-// returns true. Between simulate and a true fetchResults nothing may touch
-// the scene or its actors.
+// simulate(dt) hands the step to the process's simulation thread and
+// returns at once (with NX_SF_SIMULATE_SEPARATE_THREAD, the default; without
+// it the step runs inside simulate). fetchResults returns false while the
+// step runs (unless asked to block); once it has finished, fetchResults
+// delivers the step's trigger events to the trigger report on the calling
+// thread and returns true. Between simulate and a true fetchResults, reads
+// give the state from when the step began (with the caller's own changes
+// since), and a change waits for the step to finish.
 #include "NxActorDesc.h"
 #include "NxEnums.h"
 
@@ -46,6 +47,9 @@ public:
     virtual void simulate(NxReal elapsedTime) = 0;
     // Commands reach the step when simulate is called; nothing to flush.
     virtual void flushStream() = 0;
+    // Without blocking, either may run the whole step (up to maxIter fixed
+    // steps) on the calling thread when the simulation thread has not begun
+    // it yet, and return true.
     virtual bool checkResults(NxSimulationStatus status, bool block = false) = 0;
     // True when no step is pending, too.
     virtual bool fetchResults(NxSimulationStatus status, bool block = false, NxU32* errorState = 0) = 0;

@@ -71,7 +71,6 @@ NxActor* BulletScene::createActor(const NxActorDesc& desc) {
     if (!actor) return nullptr;
     actors.push_back(actor);
     nxActors.push_back(actor);
-    refreshLists();
     return actor;
 }
 
@@ -84,7 +83,7 @@ void BulletScene::releaseActor(NxActor& nxActor) {
     for (BulletShape* shape : actor->shapeList()) triggers.forget(shape, events);
     nxActors.erase(found);
     actors.erase(actors.begin() + index);
-    refreshLists();
+    actorsChanged();
     AllocatorScope scope(&sdk.getAllocator());
     delete actor;
 }
@@ -202,8 +201,9 @@ void BulletScene::refreshLists() {
 
 void BulletScene::waitForStep() { stepJob.waitFinished(); }
 
-// A step that the simulation thread has not begun yet is run here: the
-// caller would only wait for the thread to wake.
+// A step that the simulation thread has not begun yet is run here, whole,
+// even when the caller does not block: the caller would only wait for the
+// thread to wake.
 bool BulletScene::checkResults(NxSimulationStatus, bool block) {
     if (!stepPending || stepJob.finishIfNotBegun()) return true;
     if (!block) return false;

@@ -3,7 +3,8 @@
 // of the elapsed time and hands them to the process's simulation thread (or
 // runs them at once without NX_SF_SIMULATE_SEPARATE_THREAD); fetchResults()
 // hands the steps' trigger events to the trigger report on the calling
-// thread.
+// thread. A step the thread has not begun when the caller checks or fetches
+// is run whole by the caller, even by a check that does not block.
 #include "NxScene.h"
 #include "NxSceneDesc.h"
 #include "sdkallocator.h"
@@ -56,9 +57,11 @@ public:
     bool resultsPending() const { return stepPending; }
     // Lets a running step finish; changes made during a step wait here.
     void waitForStep();
-    // An actor's kind or shapes changed: the lists the step walks are made
-    // again before the next step.
+    // An actor came, went, or its kind or shapes changed: the lists the step
+    // walks are made again before the next step.
     void actorsChanged() { listsStale = true; }
+    // The step's job, for tests and benchmarks that look at where it ran.
+    const StepJob& step() const { return stepJob; }
 
 private:
     void applyParameters();

@@ -6,16 +6,9 @@
 StepJob::StepJob(NxUserAllocator& sdkAllocator, std::function<void()> stepWork)
     : allocator(sdkAllocator), work(std::move(stepWork)) {}
 
-StepJob::~StepJob() { waitFinished(); }
-
 void StepJob::start() { StepWorker::instance().post(*this); }
 
-bool StepJob::finishIfNotBegun() {
-    if (finished()) return true;
-    if (!StepWorker::instance().withdraw(*this)) return false;
-    run();
-    return true;
-}
+bool StepJob::finishIfNotBegun() { return finished() || StepWorker::instance().finishHere(*this); }
 
 void StepJob::waitFinished() {
     if (finishIfNotBegun()) return;
@@ -23,10 +16,6 @@ void StepJob::waitFinished() {
 }
 
 void StepJob::run() {
-    {
-        AllocatorScope scope(&allocator);
-        work();
-    }
-    state.store(Idle, std::memory_order_seq_cst);
-    StepWorker::instance().jobFinished();
+    AllocatorScope scope(&allocator);
+    work();
 }

@@ -2,7 +2,8 @@
 // One scene's step as a job for the process's simulation thread. The job's
 // work is fixed when the scene is made; each start runs it once more. While
 // it is queued or running the job is not finished; a job that the thread has
-// not begun when the scene's caller wants it done is run by the caller.
+// not begun when the scene's caller wants it done is run by the caller. The
+// owner lets the last run finish before it destroys what the work uses.
 #include <atomic>
 #include <functional>
 
@@ -11,18 +12,22 @@
 class StepJob {
 public:
     StepJob(NxUserAllocator& allocator, std::function<void()> work);
-    ~StepJob();  // lets a started run finish
 
     // Hands the work to the simulation thread; the last run must be finished.
     void start();
     bool finished() const { return state.load(std::memory_order_acquire) == Idle; }
-    // Runs the work here when the thread has not begun it; true once finished.
+    // True once a runner has taken the last start (for tests that want the
+    // thread, not the caller, to run the step).
+    bool begun() const { return state.load(std::memory_order_acquire) != Queued; }
+    // Runs the whole work here when the thread has not begun it, however
+    // many steps it holds; true once finished.
     bool finishIfNotBegun();
     // Runs the work here when the thread has not begun it, else waits for it.
     void waitFinished();
 
-    // For the simulation thread, once the job is its to run.
-    void run();
+    // Where the runs so far took place; read while the job is finished.
+    long threadRuns() const { return runsOnThread; }
+    long callerRuns() const { return runsOnCaller; }
 
 private:
     friend class StepWorker;
@@ -31,7 +36,12 @@ private:
     StepJob(const StepJob&) = delete;
     StepJob& operator=(const StepJob&) = delete;
 
+    // By whoever holds the worker's turn.
+    void run();
+
     std::atomic<int> state{Idle};
+    long runsOnThread = 0;  // counted by the worker under its lock
+    long runsOnCaller = 0;
     NxUserAllocator& allocator;
     std::function<void()> work;
 };

@@ -1,41 +1,17 @@
 #include "stepworker.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
+#include <pthread.h>
 
 #include "stepjob.h"
 
-namespace {
-
-const std::chrono::microseconds kFetchWatch(200);
-// Waking a sleeping thread costs its waker some 20 microseconds on a virtual
-// machine, every frame. So while frames come, the thread naps instead, for
-// kNap at a time, and finds new jobs itself when it wakes; only after
-// kNapWindow without a job does it sleep until woken.
-const std::chrono::microseconds kNap(500);
-const std::chrono::milliseconds kNapWindow(100);
-
-void cpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-// Polls the condition for at most the given time; true once it holds.
-template <class Condition>
-bool watchFor(Condition holds, std::chrono::microseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    do {
-        for (int i = 0; i < 32; ++i) {
-            if (holds()) return true;
-            cpuRelax();
-        }
-    } while (std::chrono::steady_clock::now() < end);
-    return holds();
-}
-
-} // namespace
+// A job's state changes only under the mutex, so the thread and a waiter
+// agree on it through the lock. The one read without the lock, a caller's
+// check whether its job has finished, is an acquire load paired with the
+// release store of Idle made after the step: a caller that sees the job
+// finished also sees everything the step wrote. What the caller wrote
+// before posting reaches the thread through the mutex.
 
 // Never destroyed: scenes may outlive every other static object. At exit
 // the thread runs what it was given and ends before the globals that steps
@@ -51,64 +27,73 @@ StepWorker& StepWorker::instance() {
 }
 
 void StepWorker::post(StepJob& job) {
-    bool wakeThread = false;
-    bool runHere = false;
+    bool runHere;
     {
         std::lock_guard<std::mutex> lock(mutex);
         runHere = stopped;
-        job.state.store(runHere ? StepJob::Running : StepJob::Queued, std::memory_order_relaxed);
         if (!runHere) {
+            job.state.store(StepJob::Queued, std::memory_order_relaxed);
             queue.push_back(&job);
-            if (!thread.joinable()) thread = std::thread(&StepWorker::run, this);
-            wakeThread = sleeping;
+            if (!thread.joinable()) {
+                thread = std::thread(&StepWorker::run, this);
+                pthread_setname_np(thread.native_handle(), "simulation");
+            }
         }
     }
-    if (wakeThread) wake.notify_one();
-    if (runHere) job.run();
+    if (!runHere) {
+        wake.notify_one();
+        return;
+    }
+    job.state.store(StepJob::Running, std::memory_order_relaxed);
+    runInTurn(job);
+    markFinished(job, false);
 }
 
-bool StepWorker::withdraw(StepJob& job) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (job.state.load(std::memory_order_relaxed) != StepJob::Queued) return false;
-    queue.erase(std::find(queue.begin(), queue.end(), &job));
-    job.state.store(StepJob::Running, std::memory_order_relaxed);
+bool StepWorker::finishHere(StepJob& job) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        int state = job.state.load(std::memory_order_relaxed);
+        if (state != StepJob::Queued) return state == StepJob::Idle;
+        queue.erase(std::find(queue.begin(), queue.end(), &job));
+        job.state.store(StepJob::Running, std::memory_order_relaxed);
+    }
+    runInTurn(job);
+    markFinished(job, false);
     return true;
 }
 
 void StepWorker::waitFor(const StepJob& job) {
-    if (watchFor([&job] { return job.finished(); }, kFetchWatch)) return;
     std::unique_lock<std::mutex> lock(mutex);
-    waiters.fetch_add(1, std::memory_order_seq_cst);
-    done.wait(lock, [&job] { return job.finished(); });
-    waiters.fetch_sub(1, std::memory_order_relaxed);
+    done.wait(lock, [&job] { return job.state.load(std::memory_order_relaxed) == StepJob::Idle; });
 }
 
-// A waiter counts itself before it looks at its job, and a job is marked
-// finished before this looks for waiters, so one of the two sees the other.
-void StepWorker::jobFinished() {
-    if (waiters.load(std::memory_order_seq_cst) == 0) return;
-    { std::lock_guard<std::mutex> lock(mutex); }
+void StepWorker::runInTurn(StepJob& job) {
+    std::lock_guard<std::mutex> lock(turn);
+    job.run();
+}
+
+void StepWorker::markFinished(StepJob& job, bool onThread) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        (onThread ? job.runsOnThread : job.runsOnCaller)++;
+        job.state.store(StepJob::Idle, std::memory_order_release);
+    }
     done.notify_all();
 }
 
-// Null when the thread is to end.
-StepJob* StepWorker::nextJob() {
-    std::unique_lock<std::mutex> lock(mutex);
-    auto napsEnd = std::chrono::steady_clock::now() + kNapWindow;
-    while (!stopped && queue.empty() && std::chrono::steady_clock::now() < napsEnd)
-        wake.wait_for(lock, kNap);
-    sleeping = true;
-    wake.wait(lock, [this] { return stopped || !queue.empty(); });
-    sleeping = false;
-    if (queue.empty()) return nullptr;
-    StepJob* job = queue.front();
-    queue.erase(queue.begin());
-    job->state.store(StepJob::Running, std::memory_order_relaxed);
-    return job;
-}
-
 void StepWorker::run() {
-    while (StepJob* job = nextJob()) job->run();
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        wake.wait(lock, [this] { return stopped || !queue.empty(); });
+        if (queue.empty()) return;
+        StepJob* job = queue.front();
+        queue.erase(queue.begin());
+        job->state.store(StepJob::Running, std::memory_order_relaxed);
+        lock.unlock();
+        runInTurn(*job);
+        markFinished(*job, true);
+        lock.lock();
+    }
 }
 
 // Runs every queued job, then ends the thread; later jobs run where they

@@ -1,12 +1,11 @@
 #pragma once
 // The process's one simulation thread: it runs the step jobs of every scene
-// that steps on its own thread, one after another in the order they came.
-// After a job it naps in short timed sleeps for a while, finding the next
-// frame's job without being woken, then sleeps on a condition variable until
-// a job comes. A scene whose last step is never fetched therefore costs no
-// thread and no processor time. The thread starts with the first job and
-// ends at process exit, after every job handed to it has run.
-#include <atomic>
+// that steps on its own thread, in the order they came, and sleeps on a
+// condition variable while there is none. A job the thread has not begun
+// can be taken back and run by the scene's caller. Whoever runs a step holds
+// the turn while it runs, so two scenes never step at the same time. The
+// thread starts with the first job and ends at process exit, after every
+// job handed to it has run.
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -18,15 +17,13 @@ class StepWorker {
 public:
     static StepWorker& instance();
 
-    // Queues the job (marks it queued); after exit it runs at once, here.
+    // Queues the job for the thread; after exit it runs at once, here.
     void post(StepJob& job);
-    // Takes a queued job back before the thread begins it; true when taken,
-    // the job is then the caller's to run.
-    bool withdraw(StepJob& job);
+    // Runs the job here when the thread has not begun it; true once the job
+    // has finished, false while the thread runs it.
+    bool finishHere(StepJob& job);
     // Blocks until the job has finished.
     void waitFor(const StepJob& job);
-    // Called by every job when it has finished, on the thread that ran it.
-    void jobFinished();
 
 private:
     StepWorker() = default;
@@ -34,15 +31,15 @@ private:
     StepWorker& operator=(const StepWorker&) = delete;
 
     void run();
-    StepJob* nextJob();
+    void runInTurn(StepJob& job);
+    void markFinished(StepJob& job, bool onThread);
     void stop();
 
-    std::mutex mutex;
+    std::mutex mutex;  // the queue and every job's state
+    std::mutex turn;   // held by whoever runs a step
     std::condition_variable wake;
     std::condition_variable done;
     std::vector<StepJob*> queue;
-    std::atomic<int> waiters{0};
-    bool sleeping = false;
     bool stopped = false;
     std::thread thread;
 };

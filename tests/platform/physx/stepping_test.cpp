@@ -64,19 +64,19 @@ TEST(Stepping, VariableTimingTakesOneStepOfTheElapsedTime) {
 namespace {
 
 // Heap allocator whose blocks can be held back: while the gate is shut, a
-// thread that asks for memory waits, so a step that needs memory stays
-// running until the test opens the gate.
+// thread other than the test's that asks for memory waits, so a step that
+// needs memory stays running on the simulation thread until the test opens
+// the gate.
 class GatedAllocator : public physxtest::HeapTestAllocator {
 public:
     testsupport::ThreadGate gate;
-    std::atomic<std::thread::id> lastThread;
 
 private:
     void* take(NxU32 size) override {
-        lastThread = std::this_thread::get_id();
-        gate.passThrough();
+        if (std::this_thread::get_id() != owner) gate.passThrough();
         return HeapTestAllocator::take(size);
     }
+    const std::thread::id owner = std::this_thread::get_id();
 };
 
 } // namespace
@@ -95,7 +95,6 @@ TEST(Stepping, FetchReturnsFalseWhileTheWorkerRunsTheStep) {
         allocator.gate.open();
         FAIL() << "the step took no memory on the worker";
     }
-    EXPECT_NE(allocator.lastThread.load(), std::this_thread::get_id());
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(world.scene->fetchResults(NX_RIGID_BODY_FINISHED, false));
         EXPECT_FALSE(world.scene->checkResults(NX_RIGID_BODY_FINISHED, false));
