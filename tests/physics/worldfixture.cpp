@@ -1,6 +1,7 @@
 #include "physics/worldfixture.h"
 
 #include "physics/leveldouble.h"
+#include "platform/physx/physxtestkit.h"
 #include "support/consolecapture.h"
 
 WorldFixture::WorldFixture() : clock(1.0 / 60.0), started(false) {}
@@ -25,9 +26,12 @@ std::string WorldFixture::startWorld() {
     return capture.finish();
 }
 
+// As the game's frame loop, which draws while the step runs: the simulation
+// thread begins the step before the fetch.
 void WorldFixture::advance(int frames) {
     for (int i = 0; i < frames; ++i) {
         world.startStep();
+        physxtest::waitUntilStepBegun(*world.scene);
         world.finishStep();
     }
 }

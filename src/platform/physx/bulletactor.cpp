@@ -79,9 +79,13 @@ bool BulletActor::createShapes(const NxActorDesc& desc) {
 
 NxScene& BulletActor::getScene() const { return scene; }
 
+// A rebuild during a step keeps the shown pose; the new body's velocities
+// and sleep are shown as it has them.
 void BulletActor::buildBody() {
     settle();
     scene.actorsChanged();
+    NxMat34 shownPose = getGlobalPose();
+    bool keepShownPose = showsKeptState();
     releaseBody();
     solidShapes.clear();
     for (BulletShape* shape : shapes)
@@ -99,6 +103,7 @@ void BulletActor::buildBody() {
     body->setWorldTransform(start);
     body->setInterpolationWorldTransform(start);
     configureBody();
+    if (keepShownPose) shown.transform = bodyTransformFor(shownPose);
 }
 
 // Keeps the pose in the actor while there is no body.
@@ -254,32 +259,63 @@ NxMat34 BulletActor::settledPose() const {
     return livePose();
 }
 
-// Placed during a step, the body shows where it was placed.
-void BulletActor::setGlobalPose(const NxMat34& newPose) {
+template <class Edit>
+void BulletActor::editPose(Edit edit) {
     settle();
     if (!body) {
-        pose = newPose;
+        edit(pose);
         return;
     }
-    btTransform t = bodyTransformFor(newPose);
+    NxMat34 live = livePose();
+    edit(live);
+    btTransform t = bodyTransformFor(live);
     body->setWorldTransform(t);
     body->setInterpolationWorldTransform(t);
     moving = false;
     scene.world().updateSingleAabb(body);
-    if (kind == Dynamic) body->activate(true);
-    shown.transform = t;
+    NxMat34 seen = actorPoseFor(shown.transform);
+    edit(seen);
+    shown.transform = bodyTransformFor(seen);
+    if (kind == Dynamic) wake(true);
+}
+
+template <class Edit>
+void BulletActor::editVelocities(Edit edit) {
+    settle();
+    btVector3 linear = body->getLinearVelocity();
+    btVector3 angular = body->getAngularVelocity();
+    edit(linear, angular);
+    body->setLinearVelocity(linear);
+    body->setAngularVelocity(angular);
+    edit(shown.linearVelocity, shown.angularVelocity);
+}
+
+// Whether a body wakes or sleeps does not depend on its state before, so
+// the shown state takes the body's.
+void BulletActor::wake(bool force) {
+    settle();
+    body->activate(force);
+    showActivation();
+}
+
+void BulletActor::sleep() {
+    settle();
+    body->setActivationState(ISLAND_SLEEPING);
+    showActivation();
+}
+
+void BulletActor::showActivation() { shown.sleeping = body->getActivationState() == ISLAND_SLEEPING; }
+
+void BulletActor::setGlobalPose(const NxMat34& newPose) {
+    editPose([&newPose](NxMat34& p) { p = newPose; });
 }
 
 void BulletActor::setGlobalPosition(const NxVec3& position) {
-    NxMat34 p = settledPose();
-    p.t = position;
-    setGlobalPose(p);
+    editPose([&position](NxMat34& p) { p.t = position; });
 }
 
 void BulletActor::setGlobalOrientation(const NxMat33& orientation) {
-    NxMat34 p = settledPose();
-    p.M = orientation;
-    setGlobalPose(p);
+    editPose([&orientation](NxMat34& p) { p.M = orientation; });
 }
 
 void BulletActor::moveGlobalPose(const NxMat34& target) {
@@ -287,7 +323,7 @@ void BulletActor::moveGlobalPose(const NxMat34& target) {
     settle();
     moveTarget = bodyTransformFor(target);
     moving = true;
-    body->activate(true);
+    wake(true);
 }
 
 void BulletActor::moveGlobalPosition(const NxVec3& position) {
@@ -333,28 +369,32 @@ void BulletActor::addPendingForce(const NxVec3& value, NxForceMode mode, btVecto
     case NX_SMOOTH_IMPULSE: pending += v / step; break;
     case NX_SMOOTH_VELOCITY_CHANGE: pending += v * massScale / step; break;
     case NX_IMPULSE:
-        if (linear) body->applyCentralImpulse(v);
-        else body->applyTorqueImpulse(v);
+        addVelocity(linear ? v * body->getLinearFactor() * body->getInvMass()
+                           : body->getInvInertiaTensorWorld() * v * body->getAngularFactor(),
+                    linear);
         break;
-    case NX_VELOCITY_CHANGE:
-        if (linear) body->setLinearVelocity(body->getLinearVelocity() + v);
-        else body->setAngularVelocity(body->getAngularVelocity() + v);
-        break;
+    case NX_VELOCITY_CHANGE: addVelocity(v, linear); break;
     }
+}
+
+void BulletActor::addVelocity(const btVector3& change, bool linear) {
+    editVelocities([&](btVector3& linearVelocity, btVector3& angularVelocity) {
+        (linear ? linearVelocity : angularVelocity) += change;
+    });
 }
 
 void BulletActor::addForce(const NxVec3& force, NxForceMode mode, bool wakeup) {
     if (kind != Dynamic || !body) return;
     settle();
     addPendingForce(force, mode, pendingForce, true);
-    if (wakeup) body->activate();
+    if (wakeup) wake(false);
 }
 
 void BulletActor::addTorque(const NxVec3& torque, NxForceMode mode, bool wakeup) {
     if (kind != Dynamic || !body) return;
     settle();
     addPendingForce(torque, mode, pendingTorque, false);
-    if (wakeup) body->activate();
+    if (wakeup) wake(false);
 }
 
 void BulletActor::applyPendingForces() {
@@ -382,18 +422,16 @@ bool BulletActor::isSleeping() const {
 
 void BulletActor::wakeUp(NxReal) {
     if (!body || kind == Static) return;
-    settle();
-    body->activate(true);
-    shown.sleeping = false;
+    wake(true);
 }
 
 void BulletActor::putToSleep() {
     if (!body || kind == Static) return;
-    settle();
-    body->setLinearVelocity(btVector3(0, 0, 0));
-    body->setAngularVelocity(btVector3(0, 0, 0));
-    body->setActivationState(ISLAND_SLEEPING);
-    keepShownState();
+    editVelocities([](btVector3& linear, btVector3& angular) {
+        linear.setZero();
+        angular.setZero();
+    });
+    sleep();
 }
 
 NxVec3 BulletActor::getCMassGlobalPosition() const {
@@ -413,18 +451,14 @@ NxVec3 BulletActor::getAngularVelocity() const {
 
 void BulletActor::setLinearVelocity(const NxVec3& velocity) {
     if (kind != Dynamic || !body) return;
-    settle();
-    body->setLinearVelocity(toBullet(velocity));
-    body->activate();
-    shown.linearVelocity = body->getLinearVelocity();
+    editVelocities([&velocity](btVector3& linear, btVector3&) { linear = toBullet(velocity); });
+    wake(false);
 }
 
 void BulletActor::setAngularVelocity(const NxVec3& velocity) {
     if (kind != Dynamic || !body) return;
-    settle();
-    body->setAngularVelocity(toBullet(velocity));
-    body->activate();
-    shown.angularVelocity = body->getAngularVelocity();
+    editVelocities([&velocity](btVector3&, btVector3& angular) { angular = toBullet(velocity); });
+    wake(false);
 }
 
 void BulletActor::setLinearDamping(NxReal damping) {

@@ -5,9 +5,11 @@
 // transform shifted back by that centre. An actor with no solid shape (a
 // trigger box) has no body at all and keeps its pose itself.
 //
-// Between simulate and fetchResults the step owns the body: what callers
-// read then is the state kept when the step started (the last fetched
-// results), and what they change waits until the step has finished.
+// Between simulate and fetchResults the step owns the body. Every read then
+// (pose, velocities, sleeping) gives the shown state: the body's state when
+// the step began, with the caller's changes since. Every change waits until
+// the step has finished, then goes alike to the body, on top of the step's
+// results, and to the shown state.
 #include <LinearMath/btTransform.h>
 
 #include "NxActor.h"
@@ -112,7 +114,18 @@ private:
     NxMat34 actorPoseFor(const btTransform& bodyTransform) const;
     // True while a step runs: reads then answer from the kept state.
     bool showsKeptState() const;
+    // The changes' ways to the body and the shown state alike; each lets a
+    // running step finish first. The edits take the actor's pose, or the
+    // linear and angular velocities.
+    template <class Edit>
+    void editPose(Edit edit);
+    template <class Edit>
+    void editVelocities(Edit edit);
+    void wake(bool force);
+    void sleep();
+    void showActivation();
     void addPendingForce(const NxVec3& force, NxForceMode mode, btVector3& pending, bool linear);
+    void addVelocity(const btVector3& change, bool linear);
 
     BulletScene& scene;
     const char* name;
@@ -143,7 +156,8 @@ private:
     NxReal mass = 0;
     NxVec3 inertia;
 
-    // The body's state when the running step started.
+    // The body's state when the running step started, with the changes
+    // made since.
     struct ShownState {
         btTransform transform;
         btVector3 linearVelocity;

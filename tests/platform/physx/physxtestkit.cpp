@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+
+#include "bulletscene.h"
 
 namespace physxtest {
 
@@ -117,7 +120,21 @@ NxActor* TestScene::addTriggerBox(const NxVec3& centre, const NxVec3& halfExtent
 void TestScene::frame(float dt) {
     scene->simulate(dt);
     scene->flushStream();
-    scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    if (collect == Collect::AtOnce) {
+        scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+        return;
+    }
+    waitUntilStepBegun(*scene);
+    while (!scene->fetchResults(NX_RIGID_BODY_FINISHED, false)) std::this_thread::yield();
+}
+
+long TestScene::threadSteps() const { return static_cast<BulletScene*>(scene)->step().threadRuns(); }
+
+long TestScene::callerSteps() const { return static_cast<BulletScene*>(scene)->step().callerRuns(); }
+
+void waitUntilStepBegun(NxScene& scene) {
+    const StepJob& step = static_cast<BulletScene&>(scene).step();
+    while (!step.begun()) std::this_thread::yield();
 }
 
 void TestScene::frames(int count, float dt) {

@@ -69,7 +69,7 @@ struct FloorMesh {
 std::vector<uint8_t> cookFloor(float half, float y = 0.0f, int cells = 1);
 
 // An SDK and a scene set up as the game does: gravity (0, -9.8, 0), default
-// material 0.5 / 0.5 / 0.5, fixed steps on the worker thread.
+// material 0.5 / 0.5 / 0.5, fixed steps on the simulation thread.
 class TestScene {
 public:
     explicit TestScene(NxUserAllocator* allocator = nullptr, NxU32 sceneFlags = 0xFFFFFFFFu);
@@ -83,9 +83,23 @@ public:
     // One frame of dt seconds: simulate, then fetch until the results are in.
     void frame(float dt = 1.0f / 60.0f);
     void frames(int count, float dt = 1.0f / 60.0f);
+    // How a frame collects its step. OnThread: as the game's frame loop does
+    // while it draws, it lets the simulation thread begin the step, then
+    // fetches without blocking, so the step runs on the thread. AtOnce: it
+    // fetches, blocking, right after simulate, so the caller mostly runs the
+    // step itself.
+    enum class Collect { OnThread, AtOnce };
+    Collect collect = Collect::OnThread;
+    // Steps run so far on the simulation thread and on the caller.
+    long threadSteps() const;
+    long callerSteps() const;
 
     NxPhysicsSDK* sdk = nullptr;
     NxScene* scene = nullptr;
 };
+
+// Waits until a runner has taken the scene's started step, so that a fetch
+// that follows finds it running or finished and does not run it itself.
+void waitUntilStepBegun(NxScene& scene);
 
 } // namespace physxtest

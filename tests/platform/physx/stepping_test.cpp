@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
 #include <sstream>
 #include <thread>
 #include <sys/syscall.h>
@@ -170,6 +173,147 @@ TEST(Stepping, ChangesDuringAStepWaitForItAndHold) {
     NxVec3 at = step.ball->getGlobalPosition();
     EXPECT_EQ(at.y, 5.0f) << "the step's results do not undo it";
     EXPECT_EQ(at.x, 0.0f);
+}
+
+namespace {
+
+// A ball gliding into a thin trigger holds the step on the simulation
+// thread (its first overlap takes memory); a second ball, the subject, is
+// far from both, awake and turning or asleep. Scenes built alike are alike
+// bit for bit, so one built beside the held one shows what its reads must
+// give.
+struct SubjectScene {
+    SubjectScene(NxUserAllocator* allocator, bool asleep) : world(allocator) {
+        world.scene->setGravity(NxVec3(0, 0, 0));
+        NxActor* carrier = world.addBall(NxVec3(0, 0, 0));
+        world.addTriggerBox(NxVec3(1.5f, 0, 0), NxVec3(0.2f, 3, 3), "cube0");
+        subject = world.addBall(NxVec3(0, 0, 10));
+        world.frame();  // Bullet's own arrays are grown by now
+        carrier->setLinearVelocity(NxVec3(60.0f, 0, 0));
+        subject->setLinearVelocity(NxVec3(0, 3, 0));
+        subject->setAngularVelocity(NxVec3(0, 0, 2));
+        if (asleep) subject->putToSleep();
+    }
+    TestScene world;
+    NxActor* subject;
+};
+
+struct Reads {
+    NxMat34 pose;
+    NxVec3 shapePosition, massCentre, linear, angular;
+    bool sleeping;
+};
+
+Reads readAll(const NxActor& actor) {
+    return {actor.getGlobalPose(),        actor.getShapes()[0]->getGlobalPosition(),
+            actor.getCMassGlobalPosition(), actor.getLinearVelocity(),
+            actor.getAngularVelocity(),     actor.isSleeping()};
+}
+
+void expectNear(const NxVec3& got, const NxVec3& want, const std::string& what) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-5f) << what << ", axis " << i;
+}
+
+void expectReads(const Reads& got, const Reads& want, const std::string& what) {
+    expectNear(got.pose.t, want.pose.t, what + ": position");
+    for (int c = 0; c < 3; ++c) expectNear(got.pose.M.getColumn(c), want.pose.M.getColumn(c), what + ": turn");
+    expectNear(got.shapePosition, want.shapePosition, what + ": shape");
+    expectNear(got.massCentre, want.massCentre, what + ": centre of mass");
+    expectNear(got.linear, want.linear, what + ": linear velocity");
+    expectNear(got.angular, want.angular, what + ": angular velocity");
+    EXPECT_EQ(got.sleeping, want.sleeping) << what << ": sleeping";
+}
+
+NxMat33 turnAboutY(float angle) {
+    NxMat33 m;
+    m.setRow(0, NxVec3(std::cos(angle), 0, std::sin(angle)));
+    m.setRow(2, NxVec3(-std::sin(angle), 0, std::cos(angle)));
+    return m;
+}
+
+} // namespace
+
+// Every change made while the step runs on the thread, and every read: the
+// reads give the state from when the step began with the change on top (as
+// an idle twin shows after the same change); the change waits for the step
+// and is applied after it (as a twin that stepped, then changed, shows).
+TEST(Stepping, ReadsDuringAStepShowItsStartAndChangesGoOnTopOfItsResults) {
+    struct Change {
+        const char* what;
+        std::function<void(NxActor&)> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [](NxActor&) {}},
+        {"setGlobalPose", [](NxActor& a) { a.setGlobalPose(NxMat34(turnAboutY(0.3f), NxVec3(2, 1, 9))); }},
+        {"setGlobalPosition", [](NxActor& a) { a.setGlobalPosition(NxVec3(2, 1, 9)); }},
+        {"setGlobalOrientation", [](NxActor& a) { a.setGlobalOrientation(turnAboutY(0.5f)); }},
+        {"setLinearVelocity", [](NxActor& a) { a.setLinearVelocity(NxVec3(0, 0, 4)); }},
+        {"setAngularVelocity", [](NxActor& a) { a.setAngularVelocity(NxVec3(1, 0, 0)); }},
+        {"addForce NX_FORCE waking", [](NxActor& a) { a.addForce(NxVec3(0, 0, 50), NX_FORCE, true); }},
+        {"addForce NX_FORCE asleep", [](NxActor& a) { a.addForce(NxVec3(0, 0, 50), NX_FORCE, false); }},
+        {"addForce NX_IMPULSE", [](NxActor& a) { a.addForce(NxVec3(0, 0, 50), NX_IMPULSE, true); }},
+        {"addForce NX_VELOCITY_CHANGE", [](NxActor& a) { a.addForce(NxVec3(0, 0, 2), NX_VELOCITY_CHANGE, true); }},
+        {"addTorque NX_IMPULSE", [](NxActor& a) { a.addTorque(NxVec3(0, 5, 0), NX_IMPULSE, true); }},
+        {"addTorque NX_VELOCITY_CHANGE", [](NxActor& a) { a.addTorque(NxVec3(0, 2, 0), NX_VELOCITY_CHANGE, true); }},
+        {"putToSleep", [](NxActor& a) { a.putToSleep(); }},
+        {"wakeUp", [](NxActor& a) { a.wakeUp(); }},
+        {"setLinearDamping", [](NxActor& a) { a.setLinearDamping(0.5f); }},
+        {"raiseBodyFlag NX_BF_KINEMATIC", [](NxActor& a) { a.raiseBodyFlag(NX_BF_KINEMATIC); }},
+    };
+    for (bool asleep : {false, true})
+        for (const Change& change : changes) {
+            std::string what = std::string(change.what) + (asleep ? ", subject asleep" : ", subject awake");
+            SubjectScene idle(nullptr, asleep);
+            SubjectScene stepped(nullptr, asleep);
+            stepped.world.frame();
+            GatedAllocator allocator;
+            SubjectScene held(&allocator, asleep);
+
+            Reads atStart = readAll(*idle.subject);
+            allocator.gate.shut();
+            held.world.scene->simulate(1.0f / 60.0f);
+            if (!allocator.gate.waitForWaiter()) {
+                allocator.gate.open();
+                FAIL() << "the step took no memory on the simulation thread";
+            }
+            expectReads(readAll(*held.subject), atStart, what + ", before the change");
+            std::thread opener([&allocator] { allocator.gate.open(); });
+            change.apply(*held.subject);
+            opener.join();
+            change.apply(*idle.subject);
+            expectReads(readAll(*held.subject), readAll(*idle.subject), what + ", before the fetch");
+            held.world.frame(0);  // collects the held step
+            change.apply(*stepped.subject);
+            expectReads(readAll(*held.subject), readAll(*stepped.subject), what + ", fetched");
+        }
+}
+
+// The frame loop's way: the step runs on the simulation thread while the
+// caller goes on; the results are those of steps the caller runs itself.
+TEST(Stepping, StepsOnTheThreadMatchStepsOnTheCaller) {
+    struct Run {
+        explicit Run(TestScene::Collect collect) {
+            world.collect = collect;
+            world.addFloor(30.0f);
+            ball = world.addBall(NxVec3(0, 2, 0));
+            crate = world.addBox(NxVec3(3, 4, 0), NxVec3(1, 1, 1), 0.5f);
+            for (int n = 0; n < 120; ++n) {
+                ball->addForce(NxVec3(40, 0, 20), NX_FORCE, true);
+                world.frame();
+            }
+        }
+        TestScene world;
+        NxActor* ball;
+        NxActor* crate;
+    };
+    Run onThread(TestScene::Collect::OnThread);
+    Run onCaller(TestScene::Collect::AtOnce);
+    EXPECT_EQ(onThread.world.threadSteps(), 120);
+    EXPECT_EQ(onThread.world.callerSteps(), 0);
+    EXPECT_GT(onCaller.world.callerSteps(), 60) << "the blocking fetch takes the step back";
+    EXPECT_TRUE(onThread.ball->getGlobalPose() == onCaller.ball->getGlobalPose());
+    EXPECT_TRUE(onThread.crate->getGlobalPose() == onCaller.crate->getGlobalPose());
+    EXPECT_GT(onThread.ball->getGlobalPosition().x, 1.0f) << "the ball was pushed";
 }
 
 namespace {
