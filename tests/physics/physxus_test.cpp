@@ -82,7 +82,8 @@ TEST_F(TestSceneTest, WithoutModelsItHoldsTheGroundPlaneAndTheBall) {
     EXPECT_FALSE(gTestGroundPlane->isDynamic());
     EXPECT_STREQ(gTestBall->getName(), "Kugel");
     // The sphere sits (5, 15, 5) off an actor at (5, 15, 5). The first step
-    // has run on the scene's thread, but until it is fetched the ball shows
+    // has finished once the blocking check returns (on the simulation thread
+    // or, taken back, on this one), but until it is fetched the ball shows
     // where it started.
     gTestScene->checkResults(NX_RIGID_BODY_FINISHED, true);
     NxVec3 centre = gTestBall->getShapes()[0]->getGlobalPosition();
