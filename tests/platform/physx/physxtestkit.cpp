@@ -120,10 +120,6 @@ NxActor* TestScene::addTriggerBox(const NxVec3& centre, const NxVec3& halfExtent
 void TestScene::frame(float dt) {
     scene->simulate(dt);
     scene->flushStream();
-    if (collect == Collect::AtOnce) {
-        scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
-        return;
-    }
     waitUntilStepBegun(*scene);
     while (!scene->fetchResults(NX_RIGID_BODY_FINISHED, false)) std::this_thread::yield();
 }

@@ -80,16 +80,12 @@ public:
     NxActor* addBox(const NxVec3& position, const NxVec3& halfExtents, float density, bool kinematic = false);
     NxActor* addTriggerBox(const NxVec3& centre, const NxVec3& halfExtents, const char* name);
 
-    // One frame of dt seconds: simulate, then fetch until the results are in.
+    // One frame of dt seconds: simulate, then, as the game's frame loop does
+    // while it draws, let the simulation thread begin the step and fetch
+    // without blocking until the results are in. The step runs on the
+    // thread, not taken back by the fetch.
     void frame(float dt = 1.0f / 60.0f);
     void frames(int count, float dt = 1.0f / 60.0f);
-    // How a frame collects its step. OnThread: as the game's frame loop does
-    // while it draws, it lets the simulation thread begin the step, then
-    // fetches without blocking, so the step runs on the thread. AtOnce: it
-    // fetches, blocking, right after simulate, so the caller mostly runs the
-    // step itself.
-    enum class Collect { OnThread, AtOnce };
-    Collect collect = Collect::OnThread;
     // Steps run so far on the simulation thread and on the caller.
     long threadSteps() const;
     long callerSteps() const;

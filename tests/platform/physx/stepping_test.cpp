@@ -289,11 +289,10 @@ TEST(Stepping, ReadsDuringAStepShowItsStartAndChangesGoOnTopOfItsResults) {
 }
 
 // The frame loop's way: the step runs on the simulation thread while the
-// caller goes on; the results are those of steps the caller runs itself.
-TEST(Stepping, StepsOnTheThreadMatchStepsOnTheCaller) {
+// caller goes on; the results are those of steps run inside simulate.
+TEST(Stepping, StepsOnTheThreadMatchStepsInsideSimulate) {
     struct Run {
-        explicit Run(TestScene::Collect collect) {
-            world.collect = collect;
+        explicit Run(NxU32 sceneFlags) : world(nullptr, sceneFlags) {
             world.addFloor(30.0f);
             ball = world.addBall(NxVec3(0, 2, 0));
             crate = world.addBox(NxVec3(3, 4, 0), NxVec3(1, 1, 1), 0.5f);
@@ -306,14 +305,55 @@ TEST(Stepping, StepsOnTheThreadMatchStepsOnTheCaller) {
         NxActor* ball;
         NxActor* crate;
     };
-    Run onThread(TestScene::Collect::OnThread);
-    Run onCaller(TestScene::Collect::AtOnce);
+    Run onThread(NX_SF_SIMULATE_SEPARATE_THREAD);
+    Run inside(0);
     EXPECT_EQ(onThread.world.threadSteps(), 120);
     EXPECT_EQ(onThread.world.callerSteps(), 0);
-    EXPECT_GT(onCaller.world.callerSteps(), 60) << "the blocking fetch takes the step back";
-    EXPECT_TRUE(onThread.ball->getGlobalPose() == onCaller.ball->getGlobalPose());
-    EXPECT_TRUE(onThread.crate->getGlobalPose() == onCaller.crate->getGlobalPose());
+    EXPECT_TRUE(onThread.ball->getGlobalPose() == inside.ball->getGlobalPose());
+    EXPECT_TRUE(onThread.crate->getGlobalPose() == inside.crate->getGlobalPose());
     EXPECT_GT(onThread.ball->getGlobalPosition().x, 1.0f) << "the ball was pushed";
+}
+
+namespace {
+
+// Notes whether a step asked it for memory while another scene's step was
+// held on the simulation thread.
+class WatchingAllocator : public physxtest::HeapTestAllocator {
+public:
+    std::atomic<bool> otherStepHeld{false};
+    std::atomic<bool> askedMeanwhile{false};
+
+private:
+    void* take(NxU32 size) override {
+        if (otherStepHeld) askedMeanwhile = true;
+        return HeapTestAllocator::take(size);
+    }
+};
+
+} // namespace
+
+// The thread runs one scene's step; another thread takes its own scene's
+// step back to run it: that step waits for its turn (Bullet keeps global
+// counters that two worlds stepping at once would race on).
+TEST(Stepping, TwoScenesNeverStepAtOnce) {
+    WatchingAllocator watching;
+    SubjectScene second(&watching, false);  // its step takes memory too
+    HeldStep first;
+    ASSERT_TRUE(first.held) << "the step took no memory on the simulation thread";
+    watching.otherStepHeld = true;
+    std::thread caller([&second] {
+        second.world.scene->simulate(1.0f / 60.0f);
+        second.world.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    });
+    physxtest::waitUntilStepBegun(*second.world.scene);
+    // Taken back now; give it time to step if it could.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    watching.otherStepHeld = false;
+    first.allocator.gate.open();
+    caller.join();
+    first.fetch();
+    EXPECT_FALSE(watching.askedMeanwhile);
+    EXPECT_EQ(second.world.callerSteps(), 1) << "the second scene's step ran on its caller";
 }
 
 namespace {
@@ -337,29 +377,51 @@ std::vector<char> otherThreadStates() {
     return states;
 }
 
-bool allOtherThreadsBlocked() {
-    for (char state : otherThreadStates())
-        if (state == 'R') return false;
-    return true;
+// The id of this process's thread of that name, empty when there is none.
+std::string threadNamed(const std::string& name) {
+    std::string found;
+    DIR* dir = opendir("/proc/self/task");
+    while (dirent* entry = readdir(dir)) {
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) found = entry->d_name;
+    }
+    closedir(dir);
+    return found;
+}
+
+// The system call the thread is blocked in and its arguments, number first;
+// empty while the thread runs.
+std::vector<unsigned long long> blockedCall(const std::string& tid) {
+    std::ifstream file("/proc/self/task/" + tid + "/syscall");
+    std::vector<unsigned long long> call;
+    std::string word;
+    while (file >> word && word != "running") call.push_back(std::stoull(word, nullptr, 0));
+    return call;
 }
 
 } // namespace
 
-TEST(Stepping, AnAbandonedSceneLeavesItsWorkerBlocked) {
+// The game's last step is never fetched: the thread then sleeps until woken,
+// neither spinning (it would never be seen blocked) nor napping (it would
+// wait with a timeout).
+TEST(Stepping, AnAbandonedSceneLeavesTheSimulationThreadAsleepWithoutTimeout) {
     TestScene world;
     world.addFloor(10.0f);
     world.addBall(NxVec3(0, 3, 0));
     world.scene->simulate(1.0f / 60.0f);  // never fetched, as the game's last frame
     world.scene->checkResults(NX_RIGID_BODY_FINISHED, true);
-    ASSERT_GE(otherThreadStates().size(), 1u);
-    // A worker that spins would show as running whenever it is looked at.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    bool blocked = false;
-    while (!blocked && std::chrono::steady_clock::now() < deadline) {
-        blocked = allOtherThreadsBlocked();
-        if (!blocked) std::this_thread::yield();
+    std::string tid = threadNamed("simulation");
+    ASSERT_FALSE(tid.empty());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<unsigned long long> call = blockedCall(tid);
+    while ((call.empty() || call[0] != SYS_futex) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+        call = blockedCall(tid);
     }
-    EXPECT_TRUE(blocked);
+    ASSERT_GE(call.size(), 5u) << "never seen waiting";
+    ASSERT_EQ(call[0], (unsigned long long)SYS_futex) << "never seen waiting";
+    EXPECT_EQ(call[4], 0u) << "waits with a timeout";
 }
 
 namespace {
