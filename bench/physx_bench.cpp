@@ -13,16 +13,26 @@
 //   BulletInline / LayerInline: the step on the calling thread (target: the
 //   layer within 1.1 of Bullet).
 //   BulletThread / LayerWorker: the step handed to a second thread and
-//   waited for, Bullet through a plain condition-variable hand-off.
+//   waited for, Bullet through a plain condition-variable hand-off; the
+//   layer's frame lets its thread begin the step before collecting, so both
+//   are real hand-offs.
 // Solid_*: the same worlds without triggers.
 // Frame_*: the frame loop's shape: start the step, do a fixed piece of other
 //   work (standing for drawing, a few milliseconds), then collect. Bullet
 //   steps inline before the work; the layer runs as the game does, on its
-//   simulation thread beside the work (target: below Bullet inline).
-// HandOff_*: the same frames over an empty scene, and the work alone: what
-//   starting and collecting a step costs the caller beyond the work.
-// per_frame is the caller's time per frame; in the frame-shaped rows,
-// physics is the part of it spent in the physics calls (not in the work).
+//   simulation thread beside the work.
+// HandOff_*: the same frames over an empty scene; the work alone; and the
+//   work beside one wake-up and sleep of a plain condition-variable thread
+//   that does nothing.
+//
+// Counters, a frame: wall, the caller's wall time; cpu, the processor time
+// of all the process's threads (getrusage); wakeups, the times the other
+// threads went to sleep and were woken (their voluntary context switches);
+// on_thread, the share of steps that ran on a thread other than the caller.
+// Goals, printed after the rows: Frame_LayerWorker's wall below
+// Frame_BulletInline's; its cpu above Bullet's by no more than the hand-off
+// of HandOff_PlainThread (its cpu less the work's alone); at most two
+// wake-ups a frame.
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
@@ -35,11 +45,19 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "NxPhysics.h"
@@ -123,6 +141,77 @@ private:
     }
 };
 
+// What the process has used: wall time, processor time of all its threads,
+// and the times its other threads went to sleep (each is then woken once).
+struct Usage {
+    double wall = 0;
+    double cpu = 0;
+    double sleeps = 0;
+
+    // Each reads the clock that its own reading disturbs least last (start)
+    // or first (stop), so a sample's cost stays outside what it measures.
+    static Usage start() {
+        Usage u;
+        u.sleeps = (double)otherThreadsSleeps();
+        u.cpu = cpuSeconds();
+        u.wall = wallSeconds();
+        return u;
+    }
+    static Usage stop() {
+        Usage u;
+        u.wall = wallSeconds();
+        u.cpu = cpuSeconds();
+        u.sleeps = (double)otherThreadsSleeps();
+        return u;
+    }
+    Usage& operator+=(const Usage& o) {
+        wall += o.wall;
+        cpu += o.cpu;
+        sleeps += o.sleeps;
+        return *this;
+    }
+    Usage operator-(const Usage& o) const {
+        Usage d;
+        d.wall = wall - o.wall;
+        d.cpu = cpu - o.cpu;
+        d.sleeps = sleeps - o.sleeps;
+        return d;
+    }
+
+private:
+    static double wallSeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+    static double cpuSeconds() {
+        rusage u;
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+    static long otherThreadsSleeps() {
+        std::string self = std::to_string(syscall(SYS_gettid));
+        long sleeps = 0;
+        DIR* dir = opendir("/proc/self/task");
+        while (dirent* entry = readdir(dir)) {
+            std::string tid = entry->d_name;
+            if (tid == "." || tid == ".." || tid == self) continue;
+            std::ifstream status("/proc/self/task/" + tid + "/status");
+            std::string line;
+            while (std::getline(status, line))
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0) sleeps += std::stol(line.substr(24));
+        }
+        closedir(dir);
+        return sleeps;
+    }
+};
+
+// The figures a frame of every row run so far, summed over its runs.
+struct RowTotals {
+    Usage used;
+    double frames = 0;
+};
+std::map<std::string, RowTotals>& rowTotals() {
+    static std::map<std::string, RowTotals> totals;
+    return totals;
+}
+
 // --- the layer ---------------------------------------------------------
 
 class LayerLevel {
@@ -151,8 +240,11 @@ public:
         }
     }
 
+    // Lets the simulation thread begin the step before collecting, so that
+    // the step is handed off, not taken back.
     void frame(int n) {
         startStep(n);
+        physxtest::waitUntilStepBegun(*world.scene);
         collect();
     }
 
@@ -166,6 +258,8 @@ public:
         collect();
         return physics + secondsSince(start);
     }
+
+    long threadSteps() const { return world.threadSteps(); }
 
 private:
     void addLevel() {
@@ -354,6 +448,7 @@ public:
             pendingPush = btVector3(push.x, push.y, push.z);
             ball->activate();
         }
+        ++stepsStarted;
         if (stepThread) stepThread->post();
         else step();
     }
@@ -377,6 +472,8 @@ public:
         OtherWork::run();
         return physics;
     }
+
+    long threadSteps() const { return stepThread ? stepsStarted : 0; }
 
 private:
     void addBodies(int count) {
@@ -450,7 +547,35 @@ private:
     int triggerCount = 0;
     DirectTriggers triggers;
     long delivered = 0;
+    long stepsStarted = 0;
     std::unique_ptr<DirectStepThread> stepThread;
+};
+
+// The work beside nothing, or beside one wake-up and sleep of a thread with
+// nothing to do: what handing off a step costs at least.
+class WorkAlone {
+public:
+    double gameFrame(int) {
+        OtherWork::run();
+        return 0;
+    }
+    long threadSteps() const { return 0; }
+};
+
+class PlainHandOff {
+public:
+    double gameFrame(int) {
+        thread.post();
+        OtherWork::run();
+        thread.wait();
+        ++handedOff;
+        return 0;
+    }
+    long threadSteps() const { return handedOff; }
+
+private:
+    DirectStepThread thread{[] {}};
+    long handedOff = 0;
 };
 
 // --- the rows ------------------------------------------------------------
@@ -459,52 +584,72 @@ const int kFrames = 600;      // ten seconds of play per run
 const int kGameFrames = 120;  // two seconds of the frame loop per run
 
 // Each run steps a fresh world for the same frames, so every variant does the
-// same work; building the world is not measured. The counter is the time
-// per frame.
+// same work; building the world is not measured.
 // A frame returns the seconds it spent in physics calls (0: not counted).
 template <class Level, class Frame, class... Args>
-void runFrames(benchmark::State& state, int frames, Frame frame, Args... args) {
+void runFrames(benchmark::State& state, const char* name, int frames, Frame frame, Args... args) {
     double physics = 0;
+    Usage used;
+    double onThread = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto level = std::make_unique<Level>(args...);
+        Usage before = Usage::start();
         state.ResumeTiming();
         for (int n = 0; n < frames; ++n) physics += frame(*level, n);
         state.PauseTiming();
+        used += Usage::stop() - before;
+        onThread += level->threadSteps();
         level.reset();
         state.ResumeTiming();
     }
-    state.counters["per_frame"] =
-        benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    if (physics > 0) state.counters["physics"] = physics / ((double)frames * state.iterations());
+    double total = (double)frames * state.iterations();
+    state.counters["wall"] = used.wall / total * 1e3;
+    state.counters["cpu"] = used.cpu / total * 1e3;
+    state.counters["wakeups"] = used.sleeps / total;
+    state.counters["on_thread"] = onThread / total;
+    if (physics > 0) state.counters["physics"] = physics / total * 1e3;
+    RowTotals& row = rowTotals()[name];
+    row.used += used;
+    row.frames += total;
 }
 
 template <class Level, class... Args>
-void runLevel(benchmark::State& state, Args... args) {
-    runFrames<Level>(state, kFrames, [](Level& level, int n) { level.frame(n); return 0.0; }, args...);
+void runLevel(benchmark::State& state, const char* name, Args... args) {
+    runFrames<Level>(state, name, kFrames, [](Level& level, int n) { level.frame(n); return 0.0; }, args...);
+}
+
+template <class Level>
+double gameFrameOf(Level& level, int n) {
+    return level.gameFrame(n);
 }
 
 template <class Level, class... Args>
-void runGameFrames(benchmark::State& state, Args... args) {
-    runFrames<Level>(state, kGameFrames, [](Level& level, int n) { return level.gameFrame(n); }, args...);
+void runGameFrames(benchmark::State& state, const char* name, Args... args) {
+    runFrames<Level>(state, name, kGameFrames, gameFrameOf<Level>, args...);
 }
+
+
 
 const NxU32 kInline = 0u;
 const NxU32 kWorker = NX_SF_SIMULATE_SEPARATE_THREAD;
 
-void BM_Level_BulletInline(benchmark::State& state) { runLevel<DirectLevel>(state, kTriggers, false); }
-void BM_Level_LayerInline(benchmark::State& state) { runLevel<LayerLevel>(state, kInline, kTriggers); }
-void BM_Level_BulletThread(benchmark::State& state) { runLevel<DirectLevel>(state, kTriggers, true); }
-void BM_Level_LayerWorker(benchmark::State& state) { runLevel<LayerLevel>(state, kWorker, kTriggers); }
-void BM_Solid_BulletInline(benchmark::State& state) { runLevel<DirectLevel>(state, 0, false); }
-void BM_Solid_LayerInline(benchmark::State& state) { runLevel<LayerLevel>(state, kInline, 0); }
-void BM_Frame_BulletInline(benchmark::State& state) { runGameFrames<DirectLevel>(state, kTriggers, false); }
-void BM_Frame_LayerWorker(benchmark::State& state) { runGameFrames<LayerLevel>(state, kWorker, kTriggers); }
+void BM_Level_BulletInline(benchmark::State& state) { runLevel<DirectLevel>(state, "Level_BulletInline", kTriggers, false); }
+void BM_Level_LayerInline(benchmark::State& state) { runLevel<LayerLevel>(state, "Level_LayerInline", kInline, kTriggers); }
+void BM_Level_BulletThread(benchmark::State& state) { runLevel<DirectLevel>(state, "Level_BulletThread", kTriggers, true); }
+void BM_Level_LayerWorker(benchmark::State& state) { runLevel<LayerLevel>(state, "Level_LayerWorker", kWorker, kTriggers); }
+void BM_Solid_BulletInline(benchmark::State& state) { runLevel<DirectLevel>(state, "Solid_BulletInline", 0, false); }
+void BM_Solid_LayerInline(benchmark::State& state) { runLevel<LayerLevel>(state, "Solid_LayerInline", kInline, 0); }
+void BM_Frame_BulletInline(benchmark::State& state) { runGameFrames<DirectLevel>(state, "Frame_BulletInline", kTriggers, false); }
+void BM_Frame_LayerWorker(benchmark::State& state) { runGameFrames<LayerLevel>(state, "Frame_LayerWorker", kWorker, kTriggers); }
 void BM_HandOff_WorkAlone(benchmark::State& state) {
-    runFrames<int>(state, kGameFrames, [](int&, int) { OtherWork::run(); return 0.0; });
+    runFrames<WorkAlone>(state, "HandOff_WorkAlone", kGameFrames, gameFrameOf<WorkAlone>);
 }
-void BM_HandOff_BulletInline(benchmark::State& state) { runGameFrames<DirectLevel>(state, 0, false, false); }
-void BM_HandOff_LayerWorker(benchmark::State& state) { runGameFrames<LayerLevel>(state, kWorker, 0, false); }
+void BM_HandOff_PlainThread(benchmark::State& state) {
+    runFrames<PlainHandOff>(state, "HandOff_PlainThread", kGameFrames, gameFrameOf<PlainHandOff>);
+}
+void BM_HandOff_BulletInline(benchmark::State& state) { runGameFrames<DirectLevel>(state, "HandOff_BulletInline", 0, false, false); }
+void BM_HandOff_LayerWorker(benchmark::State& state) { runGameFrames<LayerLevel>(state, "HandOff_LayerWorker", kWorker, 0, false); }
 
 #define PHYSX_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()
 PHYSX_BENCHMARK(BM_Level_BulletInline);
@@ -516,9 +661,46 @@ PHYSX_BENCHMARK(BM_Solid_LayerInline);
 PHYSX_BENCHMARK(BM_Frame_BulletInline);
 PHYSX_BENCHMARK(BM_Frame_LayerWorker);
 PHYSX_BENCHMARK(BM_HandOff_WorkAlone);
+PHYSX_BENCHMARK(BM_HandOff_PlainThread);
 PHYSX_BENCHMARK(BM_HandOff_BulletInline);
 PHYSX_BENCHMARK(BM_HandOff_LayerWorker);
 
+// A row's figures a frame, over all its runs; false when it did not run.
+bool perFrame(const std::string& row, Usage& figures) {
+    for (const auto& entry : rowTotals())
+        if (entry.first == row && entry.second.frames > 0) {
+            const RowTotals& t = entry.second;
+            figures.wall = t.used.wall / t.frames * 1e3;
+            figures.cpu = t.used.cpu / t.frames * 1e3;
+            figures.sleeps = t.used.sleeps / t.frames;
+            return true;
+        }
+    return false;
+}
+
+void printGoals() {
+    Usage layer, bullet, plain, alone;
+    if (!perFrame("Frame_LayerWorker", layer) || !perFrame("Frame_BulletInline", bullet) ||
+        !perFrame("HandOff_PlainThread", plain) || !perFrame("HandOff_WorkAlone", alone))
+        return;
+    double handOff = plain.cpu - alone.cpu;
+    std::printf("\nGoals, a frame (ms), over all runs of the rows:\n");
+    std::printf("  caller's wall time: layer %.3f vs Bullet inline %.3f: %s\n", layer.wall, bullet.wall,
+                layer.wall < bullet.wall ? "below, met" : "NOT below");
+    std::printf("  cpu of all threads: layer %.3f vs Bullet inline %.3f + one wake-up and sleep %.3f: %s\n",
+                layer.cpu, bullet.cpu, handOff,
+                layer.cpu <= bullet.cpu + handOff ? "met" : "NOT met");
+    std::printf("  wake-ups of the simulation thread: %.2f: %s\n", layer.sleeps,
+                layer.sleeps <= 2 ? "at most two, met" : "more than two");
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printGoals();
+    return 0;
+}
