@@ -1,0 +1,53 @@
+#!/bin/bash
+# Runs the physics tests under ThreadSanitizer, with a Bullet built with it:
+# the system's Bullet is not instrumented, so its work on the simulation
+# thread would be invisible to the race checks. Debian's source of the
+# installed libbullet-dev is fetched and built outside the checkout.
+#
+#   scripts/tsan-physics.sh [work folder, default /tmp/torvimo-tsan] [ctest -R pattern]
+#
+# Needs cmake, ninja, g++, dpkg-source and curl; takes a few minutes the first
+# time, then only rebuilds the project.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+work=${1:-/tmp/torvimo-tsan}
+pattern=${2:-physx_tests|physics_tests}
+jobs=${JOBS:-$(nproc)}
+mkdir -p "$work"
+
+version=$(dpkg-query -W -f='${source:Version}' libbullet-dev)
+upstream=${version%-*}
+prefix=$work/bullet-tsan
+
+if [ ! -f "$prefix/lib/pkgconfig/bullet.pc" ]; then
+    cd "$work"
+    if [ ! -d bullet-src ]; then
+        # apt-get source needs deb-src lines; the pool works without them.
+        if ! apt-get source --download-only "bullet=$version" >/dev/null 2>&1; then
+            pool=http://deb.debian.org/debian/pool/main/b/bullet
+            for file in "bullet_$version.dsc" "bullet_$upstream.orig.tar.xz" "bullet_$version.debian.tar.xz"; do
+                [ -f "$file" ] || curl -sfO "$pool/$file"
+            done
+        fi
+        dpkg-source -x "bullet_$version.dsc" bullet-src >/dev/null  # checks the files' sums
+    fi
+    cmake -S bullet-src -B bullet-build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
+        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DBUILD_SHARED_LIBS=ON -DUSE_DOUBLE_PRECISION=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \
+        -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF \
+        -DINSTALL_LIBS=ON -DLIB_SUFFIX= >/dev/null
+    cmake --build bullet-build -j "$jobs" >/dev/null
+    cmake --install bullet-build >/dev/null
+fi
+
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+cmake -S "$repo" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVIMO_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1 -g1" -DCMAKE_C_FLAGS="-fsanitize=thread -O1 -g1" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread -Wl,-rpath,$prefix/lib" >/dev/null
+cmake --build "$work/build" -j "$jobs" --target physx_tests physics_tests >/dev/null
+
+cd "$work/build"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+ctest -R "$pattern" --output-on-failure -j "$jobs"
