@@ -50,6 +50,9 @@ void StepWorker::post(StepJob& job) {
 }
 
 bool StepWorker::finishHere(StepJob& job) {
+    // Running: the thread has it. A caller that polls does not contend with
+    // the thread for the lock.
+    if (job.state.load(std::memory_order_acquire) == StepJob::Running) return false;
     {
         std::lock_guard<std::mutex> lock(mutex);
         int state = job.state.load(std::memory_order_relaxed);
@@ -73,11 +76,13 @@ void StepWorker::runInTurn(StepJob& job) {
 }
 
 void StepWorker::markFinished(StepJob& job, bool onThread) {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        (onThread ? job.runsOnThread : job.runsOnCaller)++;
-        job.state.store(StepJob::Idle, std::memory_order_release);
-    }
+    std::lock_guard<std::mutex> lock(mutex);
+    markFinishedLocked(job, onThread);
+}
+
+void StepWorker::markFinishedLocked(StepJob& job, bool onThread) {
+    (onThread ? job.runsOnThread : job.runsOnCaller)++;
+    job.state.store(StepJob::Idle, std::memory_order_release);
     done.notify_all();
 }
 
@@ -91,8 +96,8 @@ void StepWorker::run() {
         job->state.store(StepJob::Running, std::memory_order_relaxed);
         lock.unlock();
         runInTurn(*job);
-        markFinished(*job, true);
         lock.lock();
+        markFinishedLocked(*job, true);
     }
 }
 

@@ -33,6 +33,7 @@ private:
     void run();
     void runInTurn(StepJob& job);
     void markFinished(StepJob& job, bool onThread);
+    void markFinishedLocked(StepJob& job, bool onThread);
     void stop();
 
     std::mutex mutex;  // the queue and every job's state
