@@ -26,12 +26,16 @@
 //   that does nothing.
 //
 // Counters, a frame: wall, the caller's wall time; cpu, the processor time
-// of all the process's threads (getrusage); wakeups, the times the other
+// of all the process's threads (getrusage); wall_ and cpu_beyond_work, the
+// same less the other work's own time; thread_cpu, of cpu, the other
+// threads' share (/proc/self/task/*/schedstat); wakeups, the times the other
 // threads went to sleep and were woken (their voluntary context switches);
 // on_thread, the share of steps that ran on a thread other than the caller.
-// Goals, printed after the rows: Frame_LayerWorker's wall below
-// Frame_BulletInline's; its cpu above Bullet's by no more than the hand-off
-// of HandOff_PlainThread (its cpu less the work's alone); at most two
+// Goals, printed after the rows from the medians of their runs, beyond the
+// work's own time (the same work in every row, whose time on a busy machine
+// varies more than what the rows differ by): Frame_LayerWorker's wall below
+// Frame_BulletInline's; its cpu above Bullet's by no more than
+// HandOff_PlainThread's (one wake-up and sleep of a thread); at most two
 // wake-ups a frame.
 #include <benchmark/benchmark.h>
 
@@ -47,6 +51,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fstream>
 #include <functional>
@@ -121,7 +126,19 @@ double secondsSince(Clock::time_point start) { return benchtiming::millisecondsS
 // measured once; every row does the same amount.
 class OtherWork {
 public:
-    static void run() { benchmark::DoNotOptimize(spin(rounds())); }
+    static void run() {
+        long n = rounds();
+        Clock::time_point began = Clock::now();
+        double start = threadCpuSeconds();
+        benchmark::DoNotOptimize(spin(n));
+        ownCpu += threadCpuSeconds() - start;
+        ownWall += secondsSince(began);
+    }
+    // The processor and wall time the work itself has taken so far: the rows
+    // do the same work, but on a busy machine its cost varies more than
+    // what the rows compare.
+    static double cpuSeconds() { return ownCpu; }
+    static double wallSeconds() { return ownWall; }
 
 private:
     static double spin(long n) {
@@ -129,6 +146,14 @@ private:
         for (long i = 0; i < n; ++i) x = x * 1.0000001 + 1e-9;
         return x;
     }
+    static double threadCpuSeconds() {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec + t.tv_nsec / 1e9;
+    }
+    static inline double ownCpu = 0;
+    static inline double ownWall = 0;
+
     static long rounds() {
         static long n = [] {
             const long probe = 2000000;
@@ -146,13 +171,18 @@ private:
 struct Usage {
     double wall = 0;
     double cpu = 0;
+    double work = 0;      // of cpu, the other work's own
+    double workWall = 0;  // of wall, the other work's own
     double sleeps = 0;
+    double threadCpu = 0;  // of cpu, the other threads'
 
     // Each reads the clock that its own reading disturbs least last (start)
     // or first (stop), so a sample's cost stays outside what it measures.
     static Usage start() {
         Usage u;
-        u.sleeps = (double)otherThreadsSleeps();
+        readOtherThreads(u.sleeps, u.threadCpu);
+        u.work = OtherWork::cpuSeconds();
+        u.workWall = OtherWork::wallSeconds();
         u.cpu = cpuSeconds();
         u.wall = wallSeconds();
         return u;
@@ -161,20 +191,28 @@ struct Usage {
         Usage u;
         u.wall = wallSeconds();
         u.cpu = cpuSeconds();
-        u.sleeps = (double)otherThreadsSleeps();
+        u.work = OtherWork::cpuSeconds();
+        u.workWall = OtherWork::wallSeconds();
+        readOtherThreads(u.sleeps, u.threadCpu);
         return u;
     }
     Usage& operator+=(const Usage& o) {
         wall += o.wall;
         cpu += o.cpu;
+        work += o.work;
+        workWall += o.workWall;
         sleeps += o.sleeps;
+        threadCpu += o.threadCpu;
         return *this;
     }
     Usage operator-(const Usage& o) const {
         Usage d;
         d.wall = wall - o.wall;
         d.cpu = cpu - o.cpu;
+        d.work = work - o.work;
+        d.workWall = workWall - o.workWall;
         d.sleeps = sleeps - o.sleeps;
+        d.threadCpu = threadCpu - o.threadCpu;
         return d;
     }
 
@@ -185,9 +223,10 @@ private:
         getrusage(RUSAGE_SELF, &u);
         return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
     }
-    static long otherThreadsSleeps() {
+    // The other threads' sleeps and processor time.
+    static void readOtherThreads(double& sleeps, double& cpu) {
         std::string self = std::to_string(syscall(SYS_gettid));
-        long sleeps = 0;
+        sleeps = cpu = 0;
         DIR* dir = opendir("/proc/self/task");
         while (dirent* entry = readdir(dir)) {
             std::string tid = entry->d_name;
@@ -196,20 +235,18 @@ private:
             std::string line;
             while (std::getline(status, line))
                 if (line.rfind("voluntary_ctxt_switches:", 0) == 0) sleeps += std::stol(line.substr(24));
+            std::ifstream schedstat("/proc/self/task/" + tid + "/schedstat");
+            double nanoseconds = 0;
+            if (schedstat >> nanoseconds) cpu += nanoseconds / 1e9;
         }
         closedir(dir);
-        return sleeps;
     }
 };
 
-// The figures a frame of every row run so far, summed over its runs.
-struct RowTotals {
-    Usage used;
-    double frames = 0;
-};
-std::map<std::string, RowTotals>& rowTotals() {
-    static std::map<std::string, RowTotals> totals;
-    return totals;
+// The figures a frame of every run of every row so far.
+std::map<std::string, std::vector<Usage>>& rowRuns() {
+    static std::map<std::string, std::vector<Usage>> runs;
+    return runs;
 }
 
 // --- the layer ---------------------------------------------------------
@@ -604,14 +641,22 @@ void runFrames(benchmark::State& state, const char* name, int frames, Frame fram
         state.ResumeTiming();
     }
     double total = (double)frames * state.iterations();
-    state.counters["wall"] = used.wall / total * 1e3;
-    state.counters["cpu"] = used.cpu / total * 1e3;
-    state.counters["wakeups"] = used.sleeps / total;
+    Usage each;
+    each.wall = used.wall / total * 1e3;
+    each.cpu = used.cpu / total * 1e3;
+    each.work = used.work / total * 1e3;
+    each.workWall = used.workWall / total * 1e3;
+    each.sleeps = used.sleeps / total;
+    each.threadCpu = used.threadCpu / total * 1e3;
+    state.counters["wall"] = each.wall;
+    state.counters["cpu"] = each.cpu;
+    state.counters["wall_beyond_work"] = each.wall - each.workWall;
+    state.counters["cpu_beyond_work"] = each.cpu - each.work;
+    state.counters["thread_cpu"] = each.threadCpu;
+    state.counters["wakeups"] = each.sleeps;
     state.counters["on_thread"] = onThread / total;
     if (physics > 0) state.counters["physics"] = physics / total * 1e3;
-    RowTotals& row = rowTotals()[name];
-    row.used += used;
-    row.frames += total;
+    rowRuns()[name].push_back(each);
 }
 
 template <class Level, class... Args>
@@ -665,31 +710,32 @@ PHYSX_BENCHMARK(BM_HandOff_PlainThread);
 PHYSX_BENCHMARK(BM_HandOff_BulletInline);
 PHYSX_BENCHMARK(BM_HandOff_LayerWorker);
 
-// A row's figures a frame, over all its runs; false when it did not run.
+// A row's figures a frame, each the median of its runs; false when it did
+// not run. The cpu is the part beyond the work's own.
 bool perFrame(const std::string& row, Usage& figures) {
-    for (const auto& entry : rowTotals())
-        if (entry.first == row && entry.second.frames > 0) {
-            const RowTotals& t = entry.second;
-            figures.wall = t.used.wall / t.frames * 1e3;
-            figures.cpu = t.used.cpu / t.frames * 1e3;
-            figures.sleeps = t.used.sleeps / t.frames;
-            return true;
-        }
-    return false;
+    auto found = rowRuns().find(row);
+    if (found == rowRuns().end()) return false;
+    auto median = [&found](double (*field)(const Usage&)) {
+        std::vector<double> values;
+        for (const Usage& run : found->second) values.push_back(field(run));
+        return benchtiming::median(values);
+    };
+    figures.wall = median([](const Usage& u) { return u.wall - u.workWall; });
+    figures.cpu = median([](const Usage& u) { return u.cpu - u.work; });
+    figures.sleeps = median([](const Usage& u) { return u.sleeps; });
+    return true;
 }
 
 void printGoals() {
-    Usage layer, bullet, plain, alone;
+    Usage layer, bullet, plain;
     if (!perFrame("Frame_LayerWorker", layer) || !perFrame("Frame_BulletInline", bullet) ||
-        !perFrame("HandOff_PlainThread", plain) || !perFrame("HandOff_WorkAlone", alone))
+        !perFrame("HandOff_PlainThread", plain))
         return;
-    double handOff = plain.cpu - alone.cpu;
-    std::printf("\nGoals, a frame (ms), over all runs of the rows:\n");
-    std::printf("  caller's wall time: layer %.3f vs Bullet inline %.3f: %s\n", layer.wall, bullet.wall,
+    std::printf("\nGoals, a frame in ms beyond the work's own, medians of the runs:\n");
+    std::printf("  caller's wall time: layer %.4f vs Bullet inline %.4f: %s\n", layer.wall, bullet.wall,
                 layer.wall < bullet.wall ? "below, met" : "NOT below");
-    std::printf("  cpu of all threads: layer %.3f vs Bullet inline %.3f + one wake-up and sleep %.3f: %s\n",
-                layer.cpu, bullet.cpu, handOff,
-                layer.cpu <= bullet.cpu + handOff ? "met" : "NOT met");
+    std::printf("  cpu of all threads: layer %.4f vs Bullet inline %.4f + one wake-up and sleep %.4f: %s\n",
+                layer.cpu, bullet.cpu, plain.cpu, layer.cpu <= bullet.cpu + plain.cpu ? "met" : "NOT met");
     std::printf("  wake-ups of the simulation thread: %.2f: %s\n", layer.sleeps,
                 layer.sleeps <= 2 ? "at most two, met" : "more than two");
 }
