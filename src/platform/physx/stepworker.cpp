@@ -7,10 +7,11 @@
 #include "stepjob.h"
 
 // A job's state changes only under the mutex, so the thread and a waiter
-// agree on it through the lock. The one read without the lock, a caller's
-// check whether its job has finished, is an acquire load paired with the
-// release store of Idle made after the step: a caller that sees the job
-// finished also sees everything the step wrote. What the caller wrote
+// agree on it through the lock. A caller's looks without the lock (has its
+// job finished? is the thread running it?) are acquire loads; the one that
+// matters pairs with the release store of Idle made after the step, so a
+// caller that sees the job finished also sees everything the step wrote
+// (seeing it running only sends the caller away). What the caller wrote
 // before posting reaches the thread through the mutex.
 
 // Never destroyed: scenes may outlive every other static object. At exit
