@@ -674,27 +674,41 @@ void runGameFrames(benchmark::State& state, const char* name, Args... args) {
     runFrames<Level>(state, name, kGameFrames, gameFrameOf<Level>, args...);
 }
 
-
-
 const NxU32 kInline = 0u;
 const NxU32 kWorker = NX_SF_SIMULATE_SEPARATE_THREAD;
 
-void BM_Level_BulletInline(benchmark::State& state) { runLevel<DirectLevel>(state, "Level_BulletInline", kTriggers, false); }
-void BM_Level_LayerInline(benchmark::State& state) { runLevel<LayerLevel>(state, "Level_LayerInline", kInline, kTriggers); }
-void BM_Level_BulletThread(benchmark::State& state) { runLevel<DirectLevel>(state, "Level_BulletThread", kTriggers, true); }
-void BM_Level_LayerWorker(benchmark::State& state) { runLevel<LayerLevel>(state, "Level_LayerWorker", kWorker, kTriggers); }
+void BM_Level_BulletInline(benchmark::State& state) {
+    runLevel<DirectLevel>(state, "Level_BulletInline", kTriggers, false);
+}
+void BM_Level_LayerInline(benchmark::State& state) {
+    runLevel<LayerLevel>(state, "Level_LayerInline", kInline, kTriggers);
+}
+void BM_Level_BulletThread(benchmark::State& state) {
+    runLevel<DirectLevel>(state, "Level_BulletThread", kTriggers, true);
+}
+void BM_Level_LayerWorker(benchmark::State& state) {
+    runLevel<LayerLevel>(state, "Level_LayerWorker", kWorker, kTriggers);
+}
 void BM_Solid_BulletInline(benchmark::State& state) { runLevel<DirectLevel>(state, "Solid_BulletInline", 0, false); }
 void BM_Solid_LayerInline(benchmark::State& state) { runLevel<LayerLevel>(state, "Solid_LayerInline", kInline, 0); }
-void BM_Frame_BulletInline(benchmark::State& state) { runGameFrames<DirectLevel>(state, "Frame_BulletInline", kTriggers, false); }
-void BM_Frame_LayerWorker(benchmark::State& state) { runGameFrames<LayerLevel>(state, "Frame_LayerWorker", kWorker, kTriggers); }
+void BM_Frame_BulletInline(benchmark::State& state) {
+    runGameFrames<DirectLevel>(state, "Frame_BulletInline", kTriggers, false);
+}
+void BM_Frame_LayerWorker(benchmark::State& state) {
+    runGameFrames<LayerLevel>(state, "Frame_LayerWorker", kWorker, kTriggers);
+}
 void BM_HandOff_WorkAlone(benchmark::State& state) {
     runFrames<WorkAlone>(state, "HandOff_WorkAlone", kGameFrames, gameFrameOf<WorkAlone>);
 }
 void BM_HandOff_PlainThread(benchmark::State& state) {
     runFrames<PlainHandOff>(state, "HandOff_PlainThread", kGameFrames, gameFrameOf<PlainHandOff>);
 }
-void BM_HandOff_BulletInline(benchmark::State& state) { runGameFrames<DirectLevel>(state, "HandOff_BulletInline", 0, false, false); }
-void BM_HandOff_LayerWorker(benchmark::State& state) { runGameFrames<LayerLevel>(state, "HandOff_LayerWorker", kWorker, 0, false); }
+void BM_HandOff_BulletInline(benchmark::State& state) {
+    runGameFrames<DirectLevel>(state, "HandOff_BulletInline", 0, false, false);
+}
+void BM_HandOff_LayerWorker(benchmark::State& state) {
+    runGameFrames<LayerLevel>(state, "HandOff_LayerWorker", kWorker, 0, false);
+}
 
 #define PHYSX_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()
 PHYSX_BENCHMARK(BM_Level_BulletInline);
