@@ -263,10 +263,12 @@ TEST(Stepping, ReadsDuringAStepShowItsStartAndChangesGoOnTopOfItsResults) {
     for (bool asleep : {false, true})
         for (const Change& change : changes) {
             std::string what = std::string(change.what) + (asleep ? ", subject asleep" : ", subject awake");
+            // Made first, gone last: changes made outside the layer's calls
+            // that set an allocator take memory from the newest SDK's.
+            GatedAllocator allocator;
             SubjectScene idle(nullptr, asleep);
             SubjectScene stepped(nullptr, asleep);
             stepped.world.frame();
-            GatedAllocator allocator;
             SubjectScene held(&allocator, asleep);
 
             Reads atStart = readAll(*idle.subject);
