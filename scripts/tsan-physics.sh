@@ -25,7 +25,10 @@ if [ ! -f "$prefix/lib/pkgconfig/bullet.pc" ]; then
     if [ ! -d bullet-src ]; then
         # apt-get source needs deb-src lines; the pool works without them.
         if ! apt-get source --download-only "bullet=$version" >/dev/null 2>&1; then
-            pool=http://deb.debian.org/debian/pool/main/b/bullet
+            # The source sits in the pool folder the package manager fetches
+            # the installed binary package from.
+            pool=$(apt-get download --print-uris libbullet-dev | head -n 1 | cut -d"'" -f2)
+            pool=${pool%/*}
             for file in "bullet_$version.dsc" "bullet_$upstream.orig.tar.xz" "bullet_$version.debian.tar.xz"; do
                 [ -f "$file" ] || curl -sfO "$pool/$file"
             done
