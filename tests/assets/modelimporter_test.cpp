@@ -201,6 +201,13 @@ struct UnloadableFile {
 
 void PrintTo(const UnloadableFile& c, std::ostream* os) { *os << c.name; }
 
+std::string binaryOfVersion(uint32_t version) {
+    fbxtest::SceneRecords scene;
+    scene.addMesh(scene.addNode("Old", 0), {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3});
+    std::vector<uint8_t> bytes = fbxtest::writeBinary(scene.records6(), {version, false});
+    return std::string(bytes.begin(), bytes.end());
+}
+
 std::string cutBinaryScene() {
     fbxtest::SceneRecords scene;
     scene.addMesh(scene.addNode("Cut", 0), {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3});
@@ -233,8 +240,49 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnloadableFile{"Missing", false, "", true, "cannot read "},
                       UnloadableFile{"Empty", true, "", true, "not an FBX file"},
                       UnloadableFile{"PlainText", true, "XY hello\n", true, "not an FBX file"},
-                      UnloadableFile{"CutBinary", true, cutBinaryScene(), false, ""}),
+                      UnloadableFile{"CutBinary", true, cutBinaryScene(), false, ""},
+                      UnloadableFile{"Binary5800", true, binaryOfVersion(5800), false,
+                                     "FBX files before version 6.0 are not read (version 5800)\n"},
+                      // The layout before 6.0 without a version: Models at the top level.
+                      UnloadableFile{"TextModelsAtTheTop", true,
+                                     "; FBX 5.0.0 project file\nModel: \"Model::Box\" {\n Vertices: 0,0,0\n}\n", false,
+                                     "FBX files before version 6.0 are not read"}),
     [](const ::testing::TestParamInfo<UnloadableFile>& info) { return std::string(info.param.name); });
+
+// A real file of 5.8, refused by name; it holds a cube, never an empty scene.
+TEST(ModelImporter, RefusesAFileBefore6ByName) {
+    const std::string path = "../../shared/fbx-samples/max2009_cube_texture_5800_ascii.fbx";
+    Load load(path);
+    EXPECT_EQ(load.console, "Probleme beim Importieren des Files in die Szene.\nModel file " + path +
+                                " could not be loaded: FBX files before version 6.0 are not read (version 5800)\n");
+    EXPECT_EQ(load.importer.firstModel, nullptr);
+}
+
+// A link that would make the scene's root the child of a moved node is
+// dropped, so a triangle under the root stays where the file puts it.
+TEST(ModelImporter, LeavesMeshesUnderTheRootInPlace) {
+    fbxtest::SceneRecords s;
+    const double t[3] = {5, 6, 7};
+    s.connect(0, s.addNode("Mover", -1, t, nullptr, nullptr, "Null"));
+    s.addMesh(s.addNode("Triangle", 0), {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3});
+    std::vector<std::string> paths;
+    for (int major : {6, 7}) {
+        const std::vector<fbxtest::Record> records = major == 6 ? s.records6() : s.records();
+        paths.push_back(testfiles::scratchPath("rootlink" + std::to_string(major) + ".fbx"));
+        fbxtest::saveFile(paths.back(), fbxtest::writeText(records, major));
+        paths.push_back(testfiles::scratchPath("rootlink" + std::to_string(major) + "b.fbx"));
+        fbxtest::saveFile(paths.back(), fbxtest::writeBinary(records, {major == 6 ? 6100u : 7400u, false}));
+    }
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        Load load(path);
+        EXPECT_EQ(load.console, "Triangle\n (Mesh)\n\n");
+        ASSERT_EQ(load.models.size(), 1u);
+        expectVec(glm::vec3(load.models[0]->getControlPoints()[0]), 0, 0, 0);
+        expectVec(glm::vec3(load.models[0]->getControlPoints()[1]), 1, 0, 0);
+        expectVec(glm::vec3(load.models[0]->getControlPoints()[2]), 0, 1, 0);
+    }
+}
 
 // Model order in mends.fbx: NoLayers, NoNormals, NoUVs, UnusedPoints.
 TEST(ModelImporter, FillsMeshesThatLackLayersOrNormalsOrCoordinates) {
@@ -374,11 +422,13 @@ TEST(ModelImporter, GivesIdenticalModelsForEveryFileForm) {
     fbxtest::saveFile(textPath, fbxtest::writeText(scene.records()));
     Load text(textPath);
     ASSERT_EQ(text.models.size(), 2u) << text.console;
-    const fbxtest::BinaryForm forms[] = {{7400, false}, {7400, true}, {7500, false}, {7500, true}};
+    const fbxtest::BinaryForm forms[] = {{7400, false}, {7400, true}, {7500, false}, {7500, true},
+                                         {7400, true, true}, {7500, false, true}};
     for (const fbxtest::BinaryForm& form : forms) {
-        SCOPED_TRACE("version " + std::to_string(form.version) + (form.compressArrays ? " zlib" : " plain"));
-        const std::string path = testfiles::scratchPath("rich_" + std::to_string(form.version) +
-                                                        (form.compressArrays ? "z" : "") + ".fbx");
+        const std::string label = std::to_string(form.version) + (form.compressArrays ? "z" : "") +
+                                  (form.bigEndian ? "be" : "");
+        SCOPED_TRACE("version " + label);
+        const std::string path = testfiles::scratchPath("rich_" + label + ".fbx");
         fbxtest::saveFile(path, fbxtest::writeBinary(scene.records(), form));
         Load binary(path);
         ASSERT_EQ(binary.models.size(), 2u) << binary.console;
@@ -436,9 +486,9 @@ TEST(ModelImporter, ReadsFbx6FilesAsTheir7Twins) {
         fbxtest::saveFile(twinPath, fbxtest::writeText(scene.records()));
         std::vector<std::string> paths{testfiles::scratchPath("twin6_" + std::to_string(k) + ".fbx")};
         fbxtest::saveFile(paths[0], fbxtest::writeText(scene.records6(), 6));
-        for (bool compressed : {false, true}) {
-            paths.push_back(testfiles::scratchPath("twin6_" + std::to_string(k) + (compressed ? "z" : "") + "b.fbx"));
-            fbxtest::saveFile(paths.back(), fbxtest::writeBinary(scene.records6(), {6100, compressed}));
+        for (bool bigEndian : {false, true}) {
+            paths.push_back(testfiles::scratchPath("twin6_" + std::to_string(k) + (bigEndian ? "be" : "") + "b.fbx"));
+            fbxtest::saveFile(paths.back(), fbxtest::writeBinary(scene.records6(), {6100, false, bigEndian}));
         }
         const std::vector<std::string> twinTextures = assimpcheck::ourDiffuseTextures(twinPath);
         ASSERT_EQ(twinTextures.size(), 2u);

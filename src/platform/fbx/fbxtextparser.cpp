@@ -199,13 +199,11 @@ bool FbxTextParser::readValues(FbxRecord& out, int64_t& arrayCount) {
             continue;
         }
         if (isNumber) value = number.toValue();
-        if (onlyNumbers)
-            for (size_t i = 0; i < numbers.size(); ++i) out.values.push_back(numbers.at(i));
+        if (onlyNumbers) numbers.appendEach(out.values);
         onlyNumbers = false;
         out.values.push_back(std::move(value));
     }
-    if (onlyNumbers && numbers.size() == 1) out.values.push_back(numbers.at(0));
-    if (onlyNumbers && numbers.size() > 1) out.values.push_back(numbers.takeArray());
+    if (onlyNumbers) numbers.appendAsList(out.values);
     return true;
 }
 
