@@ -24,6 +24,8 @@
 namespace {
 
 const std::string kFixtures = "../tests/data/fbx/";
+// Files written by real exporters, beside the checkout.
+const std::string kSamples = "../../shared/fbx-samples/";
 
 // An importer that has loaded one file, with what the load printed.
 struct Load {
@@ -251,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A real file of 5.8, refused by name; it holds a cube, never an empty scene.
 TEST(ModelImporter, RefusesAFileBefore6ByName) {
-    const std::string path = "../../shared/fbx-samples/max2009_cube_texture_5800_ascii.fbx";
+    const std::string path = kSamples + "max2009_cube_texture_5800_ascii.fbx";
     Load load(path);
     EXPECT_EQ(load.console, "Probleme beim Importieren des Files in die Szene.\nModel file " + path +
                                 " could not be loaded: FBX files before version 6.0 are not read (version 5800)\n");
@@ -435,6 +437,24 @@ TEST(ModelImporter, GivesIdenticalModelsForEveryFileForm) {
         EXPECT_EQ(binary.console, text.console);
         for (size_t i = 0; i < 2; ++i) expectSameModel(*text.models[i], *binary.models[i]);
     }
+}
+
+// Maya's cube as binary 6.1 (lists as runs of scalar values) and as
+// big-endian 7.4 gives the same Model; Blender's mesh of empty lists a Model
+// without triangles.
+TEST(ModelImporter, ReadsTheExportersSamples) {
+    Load six(kSamples + "maya_cube_6100_binary.fbx"), bigEndian(kSamples + "maya_cube_big_endian_7400_binary.fbx");
+    ASSERT_EQ(six.models.size(), 1u) << six.console;
+    ASSERT_EQ(bigEndian.models.size(), 1u) << bigEndian.console;
+    EXPECT_EQ(six.console, "pCube1\n (Mesh)\n\n");
+    EXPECT_EQ(six.models[0]->getControlPointCount(), 8);
+    EXPECT_EQ(six.models[0]->getPolygonVertexCount(), 24);
+    expectVec(glm::vec3(six.models[0]->getControlPoints()[0]), -0.5f, -0.5f, 0.5f);
+    expectSameModel(*six.models[0], *bigEndian.models[0]);
+    Load empty(kSamples + "blender_279_empty_cube_6100_ascii.fbx");
+    ASSERT_EQ(empty.models.size(), 1u) << empty.console;
+    EXPECT_EQ(empty.models[0]->getControlPointCount(), 0);
+    EXPECT_EQ(empty.models[0]->getTriangleCount(), 0);
 }
 
 // Two nodes, the second below the first, each with its own transform and
