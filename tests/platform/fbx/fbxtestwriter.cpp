@@ -29,17 +29,12 @@ namespace {
 
 typedef std::vector<uint8_t> Bytes;
 
-// The bytes of a number in the file's byte order.
-template <typename T> std::vector<uint8_t> bytesOf(T v, bool bigEndian) {
-    std::vector<uint8_t> raw(sizeof(T));
-    std::memcpy(raw.data(), &v, sizeof(T));
-    if (bigEndian) std::reverse(raw.begin(), raw.end());
-    return raw;
-}
-
+// A number's bytes in the file's byte order.
 template <typename T> void put(Bytes& out, T v, bool bigEndian) {
-    const Bytes raw = bytesOf(v, bigEndian);
-    out.insert(out.end(), raw.begin(), raw.end());
+    uint8_t raw[sizeof(T)];
+    std::memcpy(raw, &v, sizeof(T));
+    if (bigEndian) std::reverse(raw, raw + sizeof(T));
+    out.insert(out.end(), raw, raw + sizeof(T));
 }
 
 void putText(Bytes& out, const std::string& s, bool bigEndian) {

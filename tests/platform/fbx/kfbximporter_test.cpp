@@ -284,10 +284,11 @@ TEST_F(SdkFixture, NeverMakesTheRootAChild) {
     const int deepest = FbxSceneBuilder::kMaxNodeDepth + 1;  // the root's tree: the root and a chain of 256
     for (int length : {1, deepest, deepest + 1, 20000}) {
         const SceneRecords s = chainAboveTheRoot(length);
-        const std::string text7 = fbxtest::writeText(s.records()), text6 = fbxtest::writeText(s.records6(), 6);
+        const std::vector<Record> records7 = s.records(), records6 = s.records6();
+        const std::string text7 = fbxtest::writeText(records7), text6 = fbxtest::writeText(records6, 6);
         const std::vector<std::vector<uint8_t>> files = {
-            std::vector<uint8_t>(text7.begin(), text7.end()), fbxtest::writeBinary(s.records(), {7500, true}),
-            std::vector<uint8_t>(text6.begin(), text6.end()), fbxtest::writeBinary(s.records6(), {6100, false})};
+            std::vector<uint8_t>(text7.begin(), text7.end()), fbxtest::writeBinary(records7, {7500, true}),
+            std::vector<uint8_t>(text6.begin(), text6.end()), fbxtest::writeBinary(records6, {6100, false})};
         for (size_t f = 0; f < files.size(); ++f) {
             SCOPED_TRACE("chain of " + std::to_string(length) + ", file form " + std::to_string(f));
             const bool imported = import(files[f]);
