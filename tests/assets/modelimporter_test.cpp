@@ -605,6 +605,28 @@ void expectAssimpTextures(const std::string& path) {
     }
 }
 
+// Assimp reads neither 6.x nor big-endian files: ours in those forms are
+// held to what Assimp makes of the same scene as little-endian 7.4.
+TEST(ModelImporter, AgreesWithAssimpOnTheTwinOfFormsAssimpDoesNotRead) {
+    const fbxtest::SceneRecords scene = richScene();
+    const std::string twin = testfiles::scratchPath("assimp_twin.fbx");
+    fbxtest::saveFile(twin, fbxtest::writeBinary(scene.records(), {7400, true}));
+    const std::vector<assimpcheck::AssimpMesh> theirs = assimpcheck::readWithAssimp(twin);
+    ASSERT_EQ(theirs.size(), 2u);
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> forms = {
+        {"7400zbe", fbxtest::writeBinary(scene.records(), {7400, true, true})},
+        {"7500be", fbxtest::writeBinary(scene.records(), {7500, false, true})},
+        {"6100", fbxtest::writeBinary(scene.records6(), {6100, false})},
+        {"6100be", fbxtest::writeBinary(scene.records6(), {6100, false, true})}};
+    for (const auto& form : forms) {
+        const std::string path = testfiles::scratchPath("assimp_twin_" + form.first + ".fbx");
+        fbxtest::saveFile(path, form.second);
+        SCOPED_TRACE(path);
+        Load ours(path);
+        assimpcheck::expectSameGeometry(ours.models, theirs);
+    }
+}
+
 // The import gives a mesh's normals and texture coordinates back once they
 // are in its Model; a mesh that two nodes share must still give them to the
 // second node's Model, and a mesh of its own after it is not disturbed.
