@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fbxarrayinflater.h"
 #include "fbxnumberlist.h"
