@@ -67,7 +67,7 @@ void walkNode(ModelImporter& import, KFbxNode* node, int depth) {
         require(mesh->GetNode(0) != nullptr);
         walkMesh(mesh);
         import.appendModel();
-        import.extractMesh(mesh);
+        import.extractMesh(mesh, node);  // placed by this node, as the game places it
         checkModel(import.lastModel);
     }
     for (int i = 0; i < node->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId); ++i) {

@@ -187,38 +187,41 @@ def image_seeds():
     sixteen = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, 1000, 1, 16, 0x20)
     save("image", "cut16.tga", bytes((TGA,)) + sixteen + bytes(range(0, 250, 25)))
 
-# ---- FBX: 6.x layout, byte arrays, skipped sections, list ends -----------
+# ---- FBX: 6.x layout, byte orders, byte arrays, skipped sections, list ends,
+# files before 6.0, links to the scene's root ------------------------------
 
-def fbx_value(value, compress):
+def fbx_value(value, compress, order):
+    """One value; `order` is the struct byte order, "<" or ">"."""
     kind = value[0]
-    if kind == "I":
-        return b"I" + struct.pack("<i", value[1])
-    if kind == "L":
-        return b"L" + struct.pack("<q", value[1])
-    if kind == "D":
-        return b"D" + struct.pack("<d", value[1])
+    if kind in "ILD":
+        return kind.encode() + struct.pack(order + {"I": "i", "L": "q", "D": "d"}[kind], value[1])
     if kind in ("S", "R"):
         data = value[1].encode() if isinstance(value[1], str) else value[1]
-        return kind.encode() + struct.pack("<I", len(data)) + data
-    element = {"d": "<d", "i": "<i", "c": "<B"}[kind]
+        return kind.encode() + struct.pack(order + "I", len(data)) + data
+    element = order + {"d": "d", "i": "i", "c": "B"}[kind]
     raw = b"".join(struct.pack(element, v) for v in value[1])
     stored = zlib.compress(raw) if compress else raw
-    return kind.encode() + struct.pack("<III", len(value[1]), 1 if compress else 0, len(stored)) + stored
+    return kind.encode() + struct.pack(order + "III", len(value[1]), 1 if compress else 0, len(stored)) + stored
 
 
-def fbx_record(at, record, version, compress):
+def run(kind, numbers):
+    """A 6.x list: one scalar value ("D" or "I") a number."""
+    return [(kind, float(v) if kind == "D" else v) for v in numbers]
+
+
+def fbx_record(at, record, version, compress, order):
     """A binary record starting at file offset `at`: a (name, values,
     children) tuple, children alike, with optionally a fourth item, the
     bytes that end its child list in place of the null record."""
     name, values, children = record[:3]
     list_end = record[3] if len(record) > 3 else None
     wide = version >= 7500
-    number = "<Q" if wide else "<I"
-    data = b"".join(fbx_value(v, compress) for v in values)
+    number = order + ("Q" if wide else "I")
+    data = b"".join(fbx_value(v, compress, order) for v in values)
     head = 3 * struct.calcsize(number) + 1 + len(name)
     body = data
     for child in children:
-        body += fbx_record(at + head + len(body), child, version, compress)
+        body += fbx_record(at + head + len(body), child, version, compress, order)
     if list_end is not None:
         body += list_end
     elif children or not values:
@@ -228,10 +231,11 @@ def fbx_record(at, record, version, compress):
         bytes((len(name),)) + name.encode() + body
 
 
-def fbx_binary(records, version, compress=False):
-    out = b"Kaydara FBX Binary  \0\x1a\0" + struct.pack("<I", version)
+def fbx_binary(records, version, compress=False, big_endian=False):
+    order = ">" if big_endian else "<"
+    out = b"Kaydara FBX Binary  \0\x1a" + bytes((int(big_endian),)) + struct.pack(order + "I", version)
     for record in records:
-        out += fbx_record(len(out), record, version, compress)
+        out += fbx_record(len(out), record, version, compress, order)
     return out + b"\0" * (25 if version >= 7500 else 13) + b"\xab" * 16
 
 
@@ -239,9 +243,15 @@ def name(kind, text):
     return ("S", text + "\0\x01" + kind)
 
 
-def fbx6_scene():
-    """A node with its mesh inside its Model record, a child, a material and
-    a texture, linked by name."""
+def class_name(kind, text):
+    """The other spelling binary 6.x files use, as text files do."""
+    return ("S", kind + "::" + text)
+
+
+def fbx6_scene(name=name, empty_lists=False):
+    """A node with its mesh inside its Model record, its lists as runs of
+    scalar values (or, with empty_lists, with no values), a child, a
+    material and a texture, linked by name."""
     transform = ("Properties60", [], [
         ("Property", [("S", "Lcl Translation"), ("S", "Lcl Translation"), ("S", "A+"),
                       ("D", 1.0), ("D", 2.0), ("D", 3.0)], []),
@@ -251,12 +261,17 @@ def fbx6_scene():
                                                        ("TypedIndex", [("I", 0)], [])])])
     mesh = ("Model", [name("Model", "Box"), ("S", "Mesh")], [
         transform,
-        ("Vertices", [("d", [0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0])], []),
-        ("PolygonVertexIndex", [("i", [0, 1, -3, 1, 3, -3])], []),
+        ("Vertices", [] if empty_lists else run("D", [0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0]), []),
+        ("PolygonVertexIndex", [] if empty_lists else run("I", [0, 1, -3, 1, 3, -3]), []),
         ("LayerElementNormal", [("I", 0)], [
             ("MappingInformationType", [("S", "ByPolygonVertex")], []),
             ("ReferenceInformationType", [("S", "Direct")], []),
-            ("Normals", [("d", [0, 0, 1] * 6)], [])]),
+            ("Normals", [] if empty_lists else run("D", [0, 0, 1] * 6), [])]),
+        ("LayerElementUV", [("I", 0)], [
+            ("MappingInformationType", [("S", "ByPolygonVertex")], []),
+            ("ReferenceInformationType", [("S", "IndexToDirect")], []),
+            ("UV", [] if empty_lists else run("D", [0, 0, 1, 0, 0, 1]), []),
+            ("UVIndex", [] if empty_lists else run("I", [0, 1, 2, 1, 2, 0]), [])]),
         layer])
     return [
         ("FBXHeaderExtension", [], [("FBXVersion", [("I", 6100)], [])]),
@@ -271,7 +286,7 @@ def fbx6_scene():
             ("Connect", [("S", "OO"), name("Model", "Limb"), name("Model", "Box")], []),
             ("Connect", [("S", "OO"), name("Material", "Paint"), name("Model", "Box")], []),
             ("Connect", [("S", "OO"), name("Texture", "Paint"), name("Model", "Box")], [])]),
-        ("Takes", [], [("Take", [("S", "Take 001")], [("KeyTime", [("d", [1, 2, 3])], [])])]),
+        ("Takes", [], [("Take", [("S", "Take 001")], [("KeyTime", run("D", [1, 2, 3]), [])])]),
     ]
 
 
@@ -304,10 +319,52 @@ def fbx7_extras(list_end):
     ]
 
 
+def root_link(version):
+    """A triangle under the scene's root and a moved node the root is linked
+    to as its child: a link the import drops."""
+    moved = ("Properties70", [], [("P", [("S", "Lcl Translation"), ("S", "Lcl Translation"), ("S", ""),
+                                         ("S", "A"), ("D", 5.0), ("D", 6.0), ("D", 7.0)], [])])
+    return [
+        ("FBXHeaderExtension", [], [("FBXVersion", [("I", version)], [])]),
+        ("Objects", [], [
+            ("Model", [("L", 10), name("Model", "Mover"), ("S", "Null")], [moved]),
+            ("Model", [("L", 11), name("Model", "Triangle"), ("S", "Mesh")], []),
+            ("Geometry", [("L", 12), name("Geometry", ""), ("S", "Mesh")], [
+                ("Vertices", [("d", [0, 0, 0, 1, 0, 0, 0, 1, 0])], []),
+                ("PolygonVertexIndex", [("i", [0, 1, -3])], [])])]),
+        ("Connections", [], [
+            ("C", [("S", "OO"), ("L", 0), ("L", 10)], []),
+            ("C", [("S", "OO"), ("L", 11), ("L", 0)], []),
+            ("C", [("S", "OO"), ("L", 12), ("L", 11)], [])]),
+    ]
+
+
 def fbx_seeds():
     for version in (6100, 6000):
         save("fbx", "fbx6_%d.fbx" % version, fbx_binary(fbx6_scene(), version))
-    save("fbx", "fbx6_zlib.fbx", fbx_binary(fbx6_scene(), 6100, compress=True))
+    save("fbx", "fbx6_class_names.fbx", fbx_binary(fbx6_scene(class_name), 6100))
+    save("fbx", "fbx6_big_endian.fbx", fbx_binary(fbx6_scene(), 6100, big_endian=True))
+    save("fbx", "fbx6_empty_lists.fbx", fbx_binary(fbx6_scene(empty_lists=True), 6100))
+    save("fbx", "extras_big_endian.fbx", fbx_binary(fbx7_extras(None), 7400, compress=True, big_endian=True))
+    save("fbx", "extras_7500_big_endian.fbx", fbx_binary(fbx7_extras(None), 7500, big_endian=True))
+    save("fbx", "binary_5800.fbx", fbx_binary(fbx6_scene(), 5800))
+    save("fbx", "root_link.fbx", fbx_binary(root_link(7400), 7400))
+    save("fbx", "text6_root_link_empty_lists.fbx", (
+        "; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 6100\n}\nObjects:  {\n"
+        "\tModel: \"Model::Mover\", \"Null\" {\n\t\tProperties60:  {\n"
+        "\t\t\tProperty: \"Lcl Translation\", \"Lcl Translation\", \"A+\",5,6,7\n\t\t}\n\t}\n"
+        "\tModel: \"Model::Empty\", \"Mesh\" {\n\t\tVertices: \n\t\tPolygonVertexIndex: \n"
+        "\t\tLayerElementNormal: 0 {\n\t\t\tMappingInformationType: \"ByPolygonVertex\"\n"
+        "\t\t\tReferenceInformationType: \"Direct\"\n\t\t\tNormals: \n\t\t}\n\t}\n"
+        "\tModel: \"Model::Triangle\", \"Mesh\" {\n\t\tVertices: 0,0,0,1,0,0,0,1,0\n"
+        "\t\tPolygonVertexIndex: 0,1,-3\n\t}\n}\n"
+        "Connections:  {\n\tConnect: \"OO\", \"Model::Scene\", \"Model::Mover\"\n"
+        "\tConnect: \"OO\", \"Model::Empty\", \"Model::Scene\"\n"
+        "\tConnect: \"OO\", \"Model::Triangle\", \"Model::Scene\"\n}\n").encode())
+    save("fbx", "text_5800.fbx", (
+        "; FBX 5.8.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 5800\n}\n"
+        "Model: \"Model::Box\", \"Mesh\" {\n\tVertices: 0,0,0,1,0,0,0,1,0\n\tPolygonVertexIndex: 0,1,-3\n}\n"
+        "Model: \"Model::Unversioned\" {\n}\n").encode())
     ends = {"null": None, "zero_offset": b"\0\0\0\0" + b"\x09" * 9,
             "padded": b"\0" * 13 + b"\x07" * 5, "parent": b""}
     for label, list_end in ends.items():

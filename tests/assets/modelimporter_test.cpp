@@ -24,6 +24,8 @@
 namespace {
 
 const std::string kFixtures = "../tests/data/fbx/";
+// Files written by real exporters, beside the checkout.
+const std::string kSamples = "../../shared/fbx-samples/";
 
 // An importer that has loaded one file, with what the load printed.
 struct Load {
@@ -201,6 +203,13 @@ struct UnloadableFile {
 
 void PrintTo(const UnloadableFile& c, std::ostream* os) { *os << c.name; }
 
+std::string binaryOfVersion(uint32_t version) {
+    fbxtest::SceneRecords scene;
+    scene.addMesh(scene.addNode("Old", 0), {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3});
+    std::vector<uint8_t> bytes = fbxtest::writeBinary(scene.records6(), {version, false});
+    return std::string(bytes.begin(), bytes.end());
+}
+
 std::string cutBinaryScene() {
     fbxtest::SceneRecords scene;
     scene.addMesh(scene.addNode("Cut", 0), {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3});
@@ -233,8 +242,49 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnloadableFile{"Missing", false, "", true, "cannot read "},
                       UnloadableFile{"Empty", true, "", true, "not an FBX file"},
                       UnloadableFile{"PlainText", true, "XY hello\n", true, "not an FBX file"},
-                      UnloadableFile{"CutBinary", true, cutBinaryScene(), false, ""}),
+                      UnloadableFile{"CutBinary", true, cutBinaryScene(), false, ""},
+                      UnloadableFile{"Binary5800", true, binaryOfVersion(5800), false,
+                                     "FBX files before version 6.0 are not read (version 5800)\n"},
+                      // The layout before 6.0 without a version: Models at the top level.
+                      UnloadableFile{"TextModelsAtTheTop", true,
+                                     "; FBX 5.0.0 project file\nModel: \"Model::Box\" {\n Vertices: 0,0,0\n}\n", false,
+                                     "FBX files before version 6.0 are not read"}),
     [](const ::testing::TestParamInfo<UnloadableFile>& info) { return std::string(info.param.name); });
+
+// A real file of 5.8, refused by name; it holds a cube, never an empty scene.
+TEST(ModelImporter, RefusesAFileBefore6ByName) {
+    const std::string path = kSamples + "max2009_cube_texture_5800_ascii.fbx";
+    Load load(path);
+    EXPECT_EQ(load.console, "Probleme beim Importieren des Files in die Szene.\nModel file " + path +
+                                " could not be loaded: FBX files before version 6.0 are not read (version 5800)\n");
+    EXPECT_EQ(load.importer.firstModel, nullptr);
+}
+
+// A link that would make the scene's root the child of a moved node is
+// dropped, so a triangle under the root stays where the file puts it.
+TEST(ModelImporter, LeavesMeshesUnderTheRootInPlace) {
+    fbxtest::SceneRecords s;
+    const double t[3] = {5, 6, 7};
+    s.connect(0, s.addNode("Mover", -1, t, nullptr, nullptr, "Null"));
+    s.addMesh(s.addNode("Triangle", 0), {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3});
+    std::vector<std::string> paths;
+    for (int major : {6, 7}) {
+        const std::vector<fbxtest::Record> records = major == 6 ? s.records6() : s.records();
+        paths.push_back(testfiles::scratchPath("rootlink" + std::to_string(major) + ".fbx"));
+        fbxtest::saveFile(paths.back(), fbxtest::writeText(records, major));
+        paths.push_back(testfiles::scratchPath("rootlink" + std::to_string(major) + "b.fbx"));
+        fbxtest::saveFile(paths.back(), fbxtest::writeBinary(records, {major == 6 ? 6100u : 7400u, false}));
+    }
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        Load load(path);
+        EXPECT_EQ(load.console, "Triangle\n (Mesh)\n\n");
+        ASSERT_EQ(load.models.size(), 1u);
+        expectVec(glm::vec3(load.models[0]->getControlPoints()[0]), 0, 0, 0);
+        expectVec(glm::vec3(load.models[0]->getControlPoints()[1]), 1, 0, 0);
+        expectVec(glm::vec3(load.models[0]->getControlPoints()[2]), 0, 1, 0);
+    }
+}
 
 // Model order in mends.fbx: NoLayers, NoNormals, NoUVs, UnusedPoints.
 TEST(ModelImporter, FillsMeshesThatLackLayersOrNormalsOrCoordinates) {
@@ -374,17 +424,37 @@ TEST(ModelImporter, GivesIdenticalModelsForEveryFileForm) {
     fbxtest::saveFile(textPath, fbxtest::writeText(scene.records()));
     Load text(textPath);
     ASSERT_EQ(text.models.size(), 2u) << text.console;
-    const fbxtest::BinaryForm forms[] = {{7400, false}, {7400, true}, {7500, false}, {7500, true}};
+    const fbxtest::BinaryForm forms[] = {{7400, false}, {7400, true}, {7500, false}, {7500, true},
+                                         {7400, true, true}, {7500, false, true}};
     for (const fbxtest::BinaryForm& form : forms) {
-        SCOPED_TRACE("version " + std::to_string(form.version) + (form.compressArrays ? " zlib" : " plain"));
-        const std::string path = testfiles::scratchPath("rich_" + std::to_string(form.version) +
-                                                        (form.compressArrays ? "z" : "") + ".fbx");
+        const std::string label = std::to_string(form.version) + (form.compressArrays ? "z" : "") +
+                                  (form.bigEndian ? "be" : "");
+        SCOPED_TRACE("version " + label);
+        const std::string path = testfiles::scratchPath("rich_" + label + ".fbx");
         fbxtest::saveFile(path, fbxtest::writeBinary(scene.records(), form));
         Load binary(path);
         ASSERT_EQ(binary.models.size(), 2u) << binary.console;
         EXPECT_EQ(binary.console, text.console);
         for (size_t i = 0; i < 2; ++i) expectSameModel(*text.models[i], *binary.models[i]);
     }
+}
+
+// Maya's cube as binary 6.1 (lists as runs of scalar values) and as
+// big-endian 7.4 gives the same Model; Blender's mesh of empty lists a Model
+// without triangles.
+TEST(ModelImporter, ReadsTheExportersSamples) {
+    Load six(kSamples + "maya_cube_6100_binary.fbx"), bigEndian(kSamples + "maya_cube_big_endian_7400_binary.fbx");
+    ASSERT_EQ(six.models.size(), 1u) << six.console;
+    ASSERT_EQ(bigEndian.models.size(), 1u) << bigEndian.console;
+    EXPECT_EQ(six.console, "pCube1\n (Mesh)\n\n");
+    EXPECT_EQ(six.models[0]->getControlPointCount(), 8);
+    EXPECT_EQ(six.models[0]->getPolygonVertexCount(), 24);
+    expectVec(glm::vec3(six.models[0]->getControlPoints()[0]), -0.5f, -0.5f, 0.5f);
+    expectSameModel(*six.models[0], *bigEndian.models[0]);
+    Load empty(kSamples + "blender_279_empty_cube_6100_ascii.fbx");
+    ASSERT_EQ(empty.models.size(), 1u) << empty.console;
+    EXPECT_EQ(empty.models[0]->getControlPointCount(), 0);
+    EXPECT_EQ(empty.models[0]->getTriangleCount(), 0);
 }
 
 // Two nodes, the second below the first, each with its own transform and
@@ -436,9 +506,9 @@ TEST(ModelImporter, ReadsFbx6FilesAsTheir7Twins) {
         fbxtest::saveFile(twinPath, fbxtest::writeText(scene.records()));
         std::vector<std::string> paths{testfiles::scratchPath("twin6_" + std::to_string(k) + ".fbx")};
         fbxtest::saveFile(paths[0], fbxtest::writeText(scene.records6(), 6));
-        for (bool compressed : {false, true}) {
-            paths.push_back(testfiles::scratchPath("twin6_" + std::to_string(k) + (compressed ? "z" : "") + "b.fbx"));
-            fbxtest::saveFile(paths.back(), fbxtest::writeBinary(scene.records6(), {6100, compressed}));
+        for (bool bigEndian : {false, true}) {
+            paths.push_back(testfiles::scratchPath("twin6_" + std::to_string(k) + (bigEndian ? "be" : "") + "b.fbx"));
+            fbxtest::saveFile(paths.back(), fbxtest::writeBinary(scene.records6(), {6100, false, bigEndian}));
         }
         const std::vector<std::string> twinTextures = assimpcheck::ourDiffuseTextures(twinPath);
         ASSERT_EQ(twinTextures.size(), 2u);
@@ -532,6 +602,28 @@ void expectAssimpTextures(const std::string& path) {
     for (size_t i = 0; i < theirs.size(); ++i) {
         EXPECT_FALSE(ours[i].empty());
         EXPECT_EQ(ours[i], theirs[i].texture) << "mesh " << i;
+    }
+}
+
+// Assimp reads neither 6.x nor big-endian files: ours in those forms are
+// held to what Assimp makes of the same scene as little-endian 7.4.
+TEST(ModelImporter, AgreesWithAssimpOnTheTwinOfFormsAssimpDoesNotRead) {
+    const fbxtest::SceneRecords scene = richScene();
+    const std::string twin = testfiles::scratchPath("assimp_twin.fbx");
+    fbxtest::saveFile(twin, fbxtest::writeBinary(scene.records(), {7400, true}));
+    const std::vector<assimpcheck::AssimpMesh> theirs = assimpcheck::readWithAssimp(twin);
+    ASSERT_EQ(theirs.size(), 2u);
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> forms = {
+        {"7400zbe", fbxtest::writeBinary(scene.records(), {7400, true, true})},
+        {"7500be", fbxtest::writeBinary(scene.records(), {7500, false, true})},
+        {"6100", fbxtest::writeBinary(scene.records6(), {6100, false})},
+        {"6100be", fbxtest::writeBinary(scene.records6(), {6100, false, true})}};
+    for (const auto& form : forms) {
+        const std::string path = testfiles::scratchPath("assimp_twin_" + form.first + ".fbx");
+        fbxtest::saveFile(path, form.second);
+        SCOPED_TRACE(path);
+        Load ours(path);
+        assimpcheck::expectSameGeometry(ours.models, theirs);
     }
 }
 

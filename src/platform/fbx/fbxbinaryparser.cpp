@@ -2,18 +2,24 @@
 
 #include "fbxarrayinflater.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
-// The file format is little-endian, as is every machine this game runs on, so
-// numbers are copied straight from the file's bytes.
+// Files are little-endian, as is every machine this game runs on, so their
+// numbers are copied straight from the file's bytes; a big-endian file's have
+// their bytes turned around.
 static_assert(sizeof(double) == 8 && sizeof(float) == 4, "FBX numbers are IEEE 754");
 
 namespace {
 
 const char kName[] = "Kaydara FBX Binary";
-// After the name: two spaces, a zero byte, then 0x1A 0x00.
-const uint8_t kNameEnd[] = {' ', ' ', 0, 0x1A, 0};
+// After the name: two spaces, a zero byte and 0x1A, then the byte-order
+// flag (0 little-endian, 1 big-endian) and the version.
+const uint8_t kNameEnd[] = {' ', ' ', 0, 0x1A};
+const size_t kByteOrderAt = 22, kVersionAt = 23;
+// From 7.0 on lists are arrays; 6.x writes them as runs of scalar values.
+const uint32_t kFirstArrayVersion = 7000;
 
 template <typename Kept, typename Stored>
 FbxBuffer<Kept> widen(const FbxBuffer<Stored>& stored) {
@@ -28,6 +34,16 @@ bool FbxBinaryParser::hasSignature(const uint8_t* bytes, size_t length) {
     return length >= kHeaderSize && std::memcmp(bytes, kName, sizeof(kName) - 1) == 0;
 }
 
+uint32_t FbxBinaryParser::versionOf(const uint8_t* bytes, size_t length) {
+    if (!hasSignature(bytes, length) || bytes[kByteOrderAt] > 1) return 0;
+    uint8_t raw[4];
+    std::memcpy(raw, bytes + kVersionAt, 4);
+    if (bytes[kByteOrderAt] == 1) std::reverse(raw, raw + 4);
+    uint32_t version;
+    std::memcpy(&version, raw, 4);
+    return version;
+}
+
 bool FbxBinaryParser::fail(const std::string& reason) {
     if (message.empty()) message = reason;
     return false;
@@ -36,7 +52,10 @@ bool FbxBinaryParser::fail(const std::string& reason) {
 template <typename T>
 bool FbxBinaryParser::readNumber(size_t& pos, size_t end, T& out) {
     if (end - pos < sizeof(T)) return fail("value runs past its record");
-    std::memcpy(&out, data + pos, sizeof(T));
+    uint8_t raw[sizeof(T)];
+    std::memcpy(raw, data + pos, sizeof(T));
+    if (bigEndian) std::reverse(raw, raw + sizeof(T));
+    std::memcpy(&out, raw, sizeof(T));
     pos += sizeof(T);
     return true;
 }
@@ -49,15 +68,26 @@ bool FbxBinaryParser::parse(const uint8_t* bytes, size_t length, FbxRecord& root
     if (!hasSignature(bytes, length)) return fail("no binary FBX signature");
     // A file copied as text has its zero bytes changed, and nothing after
     // the header can be trusted then.
-    if (std::memcmp(bytes + sizeof(kName) - 1, kNameEnd, sizeof(kNameEnd)) != 0)
+    if (std::memcmp(bytes + sizeof(kName) - 1, kNameEnd, sizeof(kNameEnd)) != 0 || bytes[kByteOrderAt] > 1)
         return fail("binary FBX header is damaged");
-    std::memcpy(&fileVersion, bytes + 23, sizeof(fileVersion));
+    bigEndian = bytes[kByteOrderAt] == 1;
+    fileVersion = versionOf(bytes, length);
     wideHeaders = fileVersion >= 7500;
+    listsAsRuns = fileVersion < kFirstArrayVersion;
     inflater = FbxArrayInflater();
+    queuedInFileOrder.clear();
     size_t pos = kHeaderSize;
     if (!readRecordList(pos, size, 0, std::string(), root.children)) return false;
     // Large zlib arrays were only queued while the records were read.
-    return inflater.inflateQueued() || fail("compressed array data is corrupt");
+    if (!inflater.inflateQueued()) return fail("compressed array data is corrupt");
+    for (const ElementRun& run : queuedInFileOrder) toHostOrder(run.bytes, run.count, run.size);
+    queuedInFileOrder.clear();
+    return true;
+}
+
+void FbxBinaryParser::toHostOrder(uint8_t* bytes, size_t count, size_t elementSize) const {
+    if (!bigEndian || elementSize < 2) return;
+    for (size_t i = 0; i < count; ++i) std::reverse(bytes + i * elementSize, bytes + (i + 1) * elementSize);
 }
 
 // A list ends with a record whose end offset is zero (the rest of that
@@ -114,26 +144,62 @@ bool FbxBinaryParser::readRecord(size_t& pos, size_t recordEnd, int depth, const
     size_t valuesEnd = pos + static_cast<size_t>(header.valueBytes);
     // Each value takes at least two bytes, which bounds a forged count.
     if (header.valueCount > header.valueBytes / 2) return fail("record value count too large");
-    out.values.reserve(static_cast<size_t>(header.valueCount));
+    // A 6.x list is gathered as numbers, not kept as one value each, as
+    // long as nothing but numbers comes.
+    FbxNumberList numbers;
+    bool onlyNumbers = listsAsRuns;
+    if (onlyNumbers) numbers.reserve(static_cast<size_t>(header.valueCount));
+    else out.values.reserve(static_cast<size_t>(header.valueCount));
     for (uint64_t i = 0; i < header.valueCount; ++i) {
+        if (onlyNumbers && pos < valuesEnd && isNumberType(data[pos])) {
+            FbxNumber number;
+            if (!readNumberValue(pos, valuesEnd, number)) return false;
+            numbers.add(number);
+            continue;
+        }
+        if (onlyNumbers) numbers.appendEach(out.values);
+        onlyNumbers = false;
         out.values.push_back(FbxValue::integer(0));
         if (!readValue(pos, valuesEnd, out.values.back())) return false;
     }
+    if (onlyNumbers) numbers.appendAsList(out.values);
     if (pos != valuesEnd) return fail("record values do not fill their length");
     if (pos < recordEnd && !readRecordList(pos, recordEnd, depth + 1, out.name, out.children)) return false;
     return true;
 }
 
+bool FbxBinaryParser::isNumberType(uint8_t type) {
+    switch (type) {
+    case 'Y': case 'C': case 'I': case 'L': case 'F': case 'D': return true;
+    default: return false;
+    }
+}
+
+bool FbxBinaryParser::readNumberValue(size_t& pos, size_t end, FbxNumber& out) {
+    char type;
+    if (!readNumber(pos, end, type)) return false;
+    out.whole = type != 'F' && type != 'D';
+    switch (type) {
+    case 'Y': { int16_t v; if (!readNumber(pos, end, v)) return false; out.integer = v; return true; }
+    case 'C': { uint8_t v; if (!readNumber(pos, end, v)) return false; out.integer = v != 0; return true; }
+    case 'I': { int32_t v; if (!readNumber(pos, end, v)) return false; out.integer = v; return true; }
+    case 'L': { int64_t v; if (!readNumber(pos, end, v)) return false; out.integer = v; return true; }
+    case 'F': { float v; if (!readNumber(pos, end, v)) return false; out.real = v; return true; }
+    case 'D': { double v; if (!readNumber(pos, end, v)) return false; out.real = v; return true; }
+    default: return fail("unknown value type");
+    }
+}
+
 bool FbxBinaryParser::readValue(size_t& pos, size_t end, FbxValue& out) {
+    if (pos < end && isNumberType(data[pos])) {
+        FbxNumber number;
+        if (!readNumberValue(pos, end, number)) return false;
+        out = number.toValue();
+        return true;
+    }
     char type;
     if (!readNumber(pos, end, type)) return false;
     switch (type) {
-    case 'Y': { int16_t v; if (!readNumber(pos, end, v)) return false; out = FbxValue::integer(v); return true; }
-    case 'C': { uint8_t v; if (!readNumber(pos, end, v)) return false; out = FbxValue::integer(v != 0); return true; }
-    case 'I': { int32_t v; if (!readNumber(pos, end, v)) return false; out = FbxValue::integer(v); return true; }
-    case 'L': { int64_t v; if (!readNumber(pos, end, v)) return false; out = FbxValue::integer(v); return true; }
-    case 'F': { float v; if (!readNumber(pos, end, v)) return false; out = FbxValue::real(v); return true; }
-    case 'D': { double v; if (!readNumber(pos, end, v)) return false; out = FbxValue::real(v); return true; }
     case 'S':
     case 'R': {
         uint32_t length;
@@ -182,6 +248,7 @@ bool FbxBinaryParser::readElements(size_t& pos, size_t end, FbxBuffer<T>& out, b
         if (rawLength != storedLength) return fail("array length does not match its count");
         out.resize(elementCount);
         if (rawLength > 0) std::memcpy(out.data(), stored, rawLength);
+        toHostOrder(reinterpret_cast<uint8_t*>(out.data()), elementCount, sizeof(T));
         return true;
     }
     if (header.encoding != 1) return fail("unknown array encoding");
@@ -190,9 +257,16 @@ bool FbxBinaryParser::readElements(size_t& pos, size_t end, FbxBuffer<T>& out, b
     out.resize(elementCount);
     if (rawLength == 0) return true;
     uint8_t* target = reinterpret_cast<uint8_t*>(out.data());
+    const size_t queuedBefore = inflater.queuedCount();
     bool sound = mayQueue ? inflater.inflateOrQueue(stored, storedLength, target, rawLength)
                           : FbxArrayInflater::inflateExactly(stored, storedLength, target, rawLength);
-    return sound || fail("compressed array data is corrupt");
+    if (!sound) return fail("compressed array data is corrupt");
+    // A zlib stream is bytes; the numbers it holds are in the file's order.
+    if (inflater.queuedCount() == queuedBefore)
+        toHostOrder(target, elementCount, sizeof(T));
+    else if (bigEndian)
+        queuedInFileOrder.push_back(ElementRun{target, elementCount, sizeof(T)});
+    return true;
 }
 
 // Reads an array stored as Stored and keeps it as Kept, made into a value by `make`.

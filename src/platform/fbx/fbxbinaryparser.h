@@ -3,12 +3,16 @@
 // length and count is checked against the data before it is used, arrays are
 // inflated only up to the size that their compressed bytes can really hold,
 // and nesting is limited, so no file can make the reader read outside its
-// data, allocate without bound or recurse without end.
+// data, allocate without bound or recurse without end. Files of either byte
+// order are read; a 6.x file's list, a run of scalar values in one record,
+// becomes one array value, as the same list in a text file does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fbxarrayinflater.h"
+#include "fbxnumberlist.h"
 #include "fbxrecord.h"
 
 class FbxBinaryParser {
@@ -22,6 +26,9 @@ public:
     // True for data that starts as a binary FBX file; parse refuses one
     // whose header past the name is damaged.
     static bool hasSignature(const uint8_t* data, size_t size);
+    // The version in the header of data that has the signature, in the
+    // header's byte order (0 when the byte-order flag is damaged).
+    static uint32_t versionOf(const uint8_t* data, size_t size);
 
     // Records the filter turns down are passed over without being read.
     void setFilter(FbxRecordFilter keep) { filter = keep; }
@@ -38,6 +45,12 @@ private:
         uint64_t endOffset, valueCount, valueBytes;
         uint8_t nameLength;
     };
+    // Array elements still to be put into this machine's byte order once
+    // their queued inflation has filled them.
+    struct ElementRun {
+        uint8_t* bytes;
+        size_t count, size;
+    };
     struct ArrayHeader {
         uint32_t elementCount, encoding, storedLength;
         const uint8_t* stored;  // the array's bytes as the file holds them
@@ -53,6 +66,10 @@ private:
     bool readArrayHeader(size_t& pos, size_t end, ArrayHeader& header);
     bool skipByteArray(size_t& pos, size_t end, FbxValue& out);
     bool readValue(size_t& pos, size_t end, FbxValue& out);
+    // A value of one of the number types (Y C I L F D), type code included.
+    static bool isNumberType(uint8_t type);
+    bool readNumberValue(size_t& pos, size_t end, FbxNumber& out);
+    void toHostOrder(uint8_t* bytes, size_t count, size_t size) const;
     bool readArray(char type, size_t& pos, size_t end, FbxValue& out);
     // Reads an array's header and fills `out` with its elements, inflating
     // them straight into it when they are compressed: at once, or, when
@@ -65,6 +82,9 @@ private:
     const uint8_t* data = nullptr;
     size_t size = 0;
     bool wideHeaders = false;
+    bool bigEndian = false;
+    bool listsAsRuns = false;
+    std::vector<ElementRun> queuedInFileOrder;
     FbxRecordFilter filter = nullptr;
     uint32_t fileVersion = 0;
     std::string message;

@@ -55,6 +55,8 @@ KFbxMesh* FbxMeshBuilder::build(FbxRecord& geometry, const std::string& name) {
 FbxValue* FbxMeshBuilder::arrayOf(FbxRecord& record, const char* childName, bool& ok) {
     FbxRecord* child = record.child(childName);
     if (child == nullptr) return nullptr;
+    // An empty list is written as the record alone (`Vertices: ` in text).
+    if (child->values.empty()) child->values.push_back(FbxValue::intArray(FbxBuffer<int32_t>()));
     FbxValue* value = child->value(0);
     // A text list of one number is kept as that number.
     if (value == nullptr || !(value->isArray() || value->isNumber())) ok = fail(std::string(childName) + " is not an array");

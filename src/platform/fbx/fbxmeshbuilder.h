@@ -37,7 +37,8 @@ private:
                      std::map<int, Element*>& elements);
     bool readLayers(const FbxRecord& geometry, KFbxMesh* mesh);
     bool elementIndex(const FbxRecord& record, int& index);
-    // The array value of a child record; null when the child is missing.
+    // The array value of a child record (an empty one for a record without
+    // values); null when the child is missing.
     FbxValue* arrayOf(FbxRecord& record, const char* childName, bool& ok);
 
     KFbxScene* scene;

@@ -8,6 +8,7 @@ void FbxNumberList::add(const FbxNumber& number) {
         return;
     }
     if (allWhole) {
+        reals.reserve(integers.capacity());
         reals.assign(integers.begin(), integers.end());
         integers = FbxBuffer<int64_t>();
         allWhole = false;
@@ -23,4 +24,13 @@ FbxValue FbxNumberList::takeArray() {
     FbxBuffer<int32_t> ints(integers.begin(), integers.end());
     integers = FbxBuffer<int64_t>();
     return FbxValue::intArray(std::move(ints));
+}
+
+void FbxNumberList::appendEach(std::vector<FbxValue>& values) const {
+    for (size_t i = 0; i < size(); ++i) values.push_back(at(i));
+}
+
+void FbxNumberList::appendAsList(std::vector<FbxValue>& values) {
+    if (size() == 1) values.push_back(at(0));
+    if (size() > 1) values.push_back(takeArray());
 }

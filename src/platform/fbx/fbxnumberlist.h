@@ -1,8 +1,10 @@
 #pragma once
-// Numbers of a text file gathered one by one into a single array value:
-// whole numbers while they all are, doubles from the first that is not.
+// Numbers gathered one by one into a single array value (a text file's
+// comma list, a binary 6.x file's run of scalar values): whole numbers while
+// they all are, doubles from the first that is not.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "fbxbuffer.h"
 #include "fbxvalue.h"
@@ -27,6 +29,11 @@ public:
     // Whole numbers that all fit 32 bits become ints, as binary files keep
     // indices; other whole numbers longs; anything else doubles.
     FbxValue takeArray();
+    // Appends the numbers to a record's values each as a value of its own
+    // (when other values follow them), or as the list they are: nothing for
+    // none, one number alone, an array for several.
+    void appendEach(std::vector<FbxValue>& values) const;
+    void appendAsList(std::vector<FbxValue>& values);
 
 private:
     FbxBuffer<int64_t> integers;

@@ -14,20 +14,21 @@
 
 namespace {
 
-// Binary files write "Name\0\1Class", text files "Class::Name".
-std::string objectName(const std::string& stored) {
-    size_t binarySeparator = stored.find(std::string("\0\1", 2));
-    if (binarySeparator != std::string::npos) return stored.substr(0, binarySeparator);
-    size_t textSeparator = stored.find("::");
-    if (textSeparator != std::string::npos) return stored.substr(textSeparator + 2);
-    return stored;
-}
+// An object's name, and its key "Class::Name" by which 6.x links name it.
+struct ObjectName {
+    std::string name, key;
+};
 
-// "Class::Name" for either spelling, so that 6.x links find their objects.
-std::string objectKey(const std::string& stored) {
-    size_t binarySeparator = stored.find(std::string("\0\1", 2));
-    if (binarySeparator == std::string::npos) return stored;
-    return stored.substr(binarySeparator + 2) + "::" + stored.substr(0, binarySeparator);
+// Binary 7.x files write "Name\0\1Class", text files and binary 6.x files
+// "Class::Name".
+ObjectName splitName(const std::string& stored) {
+    const size_t binarySeparator = stored.find(std::string("\0\1", 2));
+    if (binarySeparator != std::string::npos) {
+        std::string name = stored.substr(0, binarySeparator);
+        return {name, stored.substr(binarySeparator + 2) + "::" + name};
+    }
+    const size_t textSeparator = stored.find("::");
+    return {textSeparator == std::string::npos ? stored : stored.substr(textSeparator + 2), stored};
 }
 
 KFbxNodeAttribute::EAttributeType attributeTypeOf(const std::string& subclass) {
@@ -97,8 +98,11 @@ bool isOneOf(const std::string& name, std::initializer_list<const char*> names) 
 } // namespace
 
 bool FbxSceneBuilder::wantsRecord(int depth, const std::string& parentName, const std::string& name) {
-    if (depth == 0) return isOneOf(name, {"FBXHeaderExtension", "Objects", "Connections"});
+    // A top-level Model is kept without its contents: it tells a file
+    // before 6.0 (see checkVersion).
+    if (depth == 0) return isOneOf(name, {"FBXHeaderExtension", "Objects", "Connections", "Model"});
     if (depth == 1 && parentName == "FBXHeaderExtension") return name == "FBXVersion";
+    if (depth == 1 && parentName == "Model") return false;
     if (depth == 1 && parentName == "Objects")
         return isOneOf(name, {"Model", "Geometry", "NodeAttribute", "Material", "Texture"});
     if (depth == 2)
@@ -112,10 +116,29 @@ bool FbxSceneBuilder::fail(const std::string& reason) {
     return false;
 }
 
+std::string FbxSceneBuilder::tooOld(int64_t version) {
+    return "FBX files before version 6.0 are not read (version " + std::to_string(version) + ")";
+}
+
+// Files before 6.0 keep their Models at the top level, with neither Objects
+// nor Connections; read as a later file they would be an empty scene.
+bool FbxSceneBuilder::checkVersion(const FbxRecord& file) {
+    const FbxRecord* header = file.child("FBXHeaderExtension");
+    const FbxRecord* versionRecord = header ? header->child("FBXVersion") : nullptr;
+    const FbxValue* version = versionRecord ? versionRecord->value(0) : nullptr;
+    if (version != nullptr && version->isNumber() && version->asInteger() < kFirstVersion)
+        return fail(tooOld(version->asInteger()));
+    if (file.child("Objects") == nullptr && file.child("Model") != nullptr)
+        return fail("FBX files before version 6.0 are not read (Models outside an Objects section)");
+    return true;
+}
+
 bool FbxSceneBuilder::build(FbxRecord& file) {
     objectsById.clear();
     objectsByName.clear();
     nodeTextures.clear();
+    nodes.clear();
+    if (!checkVersion(file)) return false;
     if (FbxRecord* objects = file.child("Objects"))
         for (FbxRecord& record : objects->children)
             if (!readObject(record)) return false;
@@ -136,13 +159,13 @@ bool FbxSceneBuilder::readObject(FbxRecord& record) {
     const FbxValue* storedName = namedLayout ? first : record.value(1);
     const FbxValue* subclass = record.value(namedLayout ? 1 : 2);
     if (storedName == nullptr || !storedName->isString() || (!namedLayout && !first->isNumber())) return true;
-    const std::string key = objectKey(storedName->asString());
-    if (namedLayout ? objectsByName.count(key) != 0 : objectsById.count(first->asInteger()) != 0) return true;
+    const ObjectName name = splitName(storedName->asString());
+    if (namedLayout ? objectsByName.count(name.key) != 0 : objectsById.count(first->asInteger()) != 0) return true;
     std::string sub = (subclass && subclass->isString()) ? subclass->asString() : std::string();
-    KFbxObject* object = makeObject(record, objectName(storedName->asString()), sub, namedLayout);
+    KFbxObject* object = makeObject(record, name.name, sub, namedLayout);
     if (object == nullptr) return false;
     if (namedLayout)
-        objectsByName[key] = object;
+        objectsByName[name.key] = object;
     else
         objectsById[first->asInteger()] = object;
     return true;
@@ -177,6 +200,7 @@ KFbxNode* FbxSceneBuilder::makeNode(FbxRecord& record, const std::string& name, 
                                     bool namedLayout) {
     KFbxNode* node = KFbxNode::Create(scene->GetFbxSdkManager(), name.c_str());
     scene->AddContent(node);
+    nodes.push_back(node);
     if (!readTransforms(record, node)) return nullptr;
     if (!namedLayout || subclass.empty()) return node;
     // A mesh node without geometry of its own may still be given a mesh by a link.
@@ -229,7 +253,7 @@ KFbxObject* FbxSceneBuilder::objectOf(const FbxValue* key) const {
         return found == objectsById.end() ? nullptr : found->second;
     }
     if (!key->isString()) return nullptr;
-    const std::string name = objectKey(key->asString());
+    const std::string name = splitName(key->asString()).key;
     if (name == "Model::Scene") return scene->GetRootNode();
     auto found = objectsByName.find(name);
     return found == objectsByName.end() ? nullptr : found->second;
@@ -238,7 +262,9 @@ KFbxObject* FbxSceneBuilder::objectOf(const FbxValue* key) const {
 // `C: "OO", child, parent` and `C: "OP", child, parent, "Property"` (7.x,
 // by id), `Connect: ...` the same by name (6.x). Every other link, and one
 // whose ends are not objects the import made, is passed over; so is a link
-// that would give a node a second parent or make it its own ancestor.
+// that would give a node a second parent or make it its own ancestor, and
+// one that would make the scene's root a child (the root is everyone's
+// ancestor, so that link closes a ring as well).
 void FbxSceneBuilder::readConnection(const FbxRecord& record) {
     const FbxValue* type = record.value(0);
     if (type == nullptr || !type->isString()) return;
@@ -256,7 +282,7 @@ void FbxSceneBuilder::readConnection(const FbxRecord& record) {
     KFbxNode* parentNode = KFbxCast<KFbxNode>(parent);
     if (parentNode == nullptr) return;
     if (KFbxNode* childNode = KFbxCast<KFbxNode>(child)) {
-        parentNode->AddChild(childNode);
+        if (childNode != scene->GetRootNode()) parentNode->AddChild(childNode);
     } else if (KFbxNodeAttribute* attribute = KFbxCast<KFbxNodeAttribute>(child)) {
         if (parentNode->GetNodeAttribute() == nullptr) parentNode->SetNodeAttribute(attribute);
     } else if (KFbxCast<KFbxSurfaceMaterial>(child)) {
@@ -285,8 +311,13 @@ void FbxSceneBuilder::attachTexturesOfNodes() {
     }
 }
 
+// Every tree, the root's and those of nodes linked to no parent, so that no
+// walk up from any node (a global transform) or down from any top runs
+// deeper than the limit.
 bool FbxSceneBuilder::checkNodeDepth() {
     std::vector<std::pair<const KFbxNode*, int>> pending{{scene->GetRootNode(), 0}};
+    for (const KFbxNode* node : nodes)
+        if (node->GetParent() == nullptr) pending.emplace_back(node, 0);
     while (!pending.empty()) {
         auto [node, depth] = pending.back();
         pending.pop_back();

@@ -22,6 +22,9 @@ class FbxSceneBuilder {
 public:
     // Deeper node trees are refused: the import walks them recursively.
     static const int kMaxNodeDepth = 256;
+    // Files before this version have another layout and are refused.
+    static const int kFirstVersion = 6000;
+    static std::string tooOld(int64_t version);
 
     explicit FbxSceneBuilder(KFbxScene* targetScene) : scene(targetScene) {}
 
@@ -30,7 +33,8 @@ public:
     static bool wantsRecord(int depth, const std::string& parentName, const std::string& name);
 
     // Fills the scene from the file's top-level records; false, with a
-    // reason in error(), when what the import needs is damaged. Links the
+    // reason in error(), when what the import needs is damaged or the file
+    // is older than 6.0. Links the
     // import cannot use, a second object with an id already taken and a
     // second parent of a node are passed over.
     bool build(FbxRecord& file);
@@ -38,6 +42,7 @@ public:
 
 private:
     bool fail(const std::string& reason);
+    bool checkVersion(const FbxRecord& file);
     bool readObject(FbxRecord& record);
     KFbxObject* makeObject(FbxRecord& record, const std::string& name, const std::string& subclass, bool namedLayout);
     KFbxNode* makeNode(FbxRecord& record, const std::string& name, const std::string& subclass, bool namedLayout);
@@ -55,6 +60,7 @@ private:
     std::string message;
     std::unordered_map<int64_t, KFbxObject*> objectsById;
     std::unordered_map<std::string, KFbxObject*> objectsByName;
+    std::vector<KFbxNode*> nodes;
     // Textures linked straight to a node, as older files do.
     std::vector<std::pair<KFbxTexture*, KFbxNode*>> nodeTextures;
 };

@@ -199,13 +199,11 @@ bool FbxTextParser::readValues(FbxRecord& out, int64_t& arrayCount) {
             continue;
         }
         if (isNumber) value = number.toValue();
-        if (onlyNumbers)
-            for (size_t i = 0; i < numbers.size(); ++i) out.values.push_back(numbers.at(i));
+        if (onlyNumbers) numbers.appendEach(out.values);
         onlyNumbers = false;
         out.values.push_back(std::move(value));
     }
-    if (onlyNumbers && numbers.size() == 1) out.values.push_back(numbers.at(0));
-    if (onlyNumbers && numbers.size() > 1) out.values.push_back(numbers.takeArray());
+    if (onlyNumbers) numbers.appendAsList(out.values);
     return true;
 }
 
@@ -245,11 +243,16 @@ bool FbxTextParser::readString(std::string& out) {
 }
 
 bool FbxTextParser::readWord(std::string& word) {
-    size_t start = pos;
-    while (pos < size && isWordChar(text[pos])) ++pos;
-    if (pos == start) return fail("value expected");
+    const size_t start = pos;
+    if (!skipWord()) return false;
     word.assign(text + start, pos - start);
     return true;
+}
+
+bool FbxTextParser::skipWord() {
+    const size_t start = pos;
+    while (pos < size && isWordChar(text[pos])) ++pos;
+    return pos != start || fail("value expected");
 }
 
 // The block of an array: `{ a: n, n, ... }`, holding exactly `count` numbers.
@@ -299,13 +302,7 @@ bool FbxTextParser::skipRecord() {
             continue;
         }
         if (!expectValue || nameFollows()) return true;
-        if (c == '"') {
-            if (!skipString()) return false;
-        } else {
-            const size_t start = pos;
-            while (pos < size && isWordChar(text[pos])) ++pos;
-            if (pos == start) return fail("value expected");
-        }
+        if (!(c == '"' ? skipString() : skipWord())) return false;
         expectValue = false;
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Reads the text form of an FBX file into a record tree. An array written as
 // `Name: *N { a: ... }` (7.x) becomes one array value of its record, and so
-// does a plain list of two or more numbers (`Vertices: 1,2,3,...`, 6.x).
+// does a plain list of two or more numbers (`Vertices: 1,2,3,...`, 6.x); an
+// empty list (`Vertices: ` with nothing after it) leaves its record without
+// values.
 // Nesting is limited and every counted array must hold exactly its count.
 // Empty values (`Content: ,`) are passed over; numbers may be infinite or
 // not a number, in the C library's and in the old Windows spellings.
@@ -43,6 +45,7 @@ private:
     bool skipRecord();
     bool skipBlock();
     bool skipString();
+    bool skipWord();
 
     const char* text = nullptr;
     size_t size = 0;

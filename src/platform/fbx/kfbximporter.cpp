@@ -74,6 +74,9 @@ bool KFbxImporter::recogniseForm() {
 
 bool KFbxImporter::parse(FbxRecord& file) {
     if (form == Binary) {
+        // An older binary file is refused before its records are read.
+        const uint32_t version = FbxBinaryParser::versionOf(contents.data(), contents.size());
+        if (version != 0 && version < FbxSceneBuilder::kFirstVersion) return fail(FbxSceneBuilder::tooOld(version));
         FbxBinaryParser parser;
         parser.setFilter(FbxSceneBuilder::wantsRecord);
         return parser.parse(contents.data(), contents.size(), file) || fail(parser.error());

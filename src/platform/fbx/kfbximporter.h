@@ -1,7 +1,9 @@
 #pragma once
-// Reads an FBX 7.x file, binary or text, into a scene. Initialize reads the
-// file and recognises its form; Import builds the scene. A file that cannot
-// be read, is truncated or is malformed makes one of them return false.
+// Reads an FBX file of version 6.0 or later (6.x and 7.x layouts), binary of
+// either byte order or text, into a scene. Initialize reads the file and
+// recognises its form; Import builds the scene. A file that cannot be read,
+// is truncated, is malformed or is older than 6.0 makes one of them return
+// false.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -160,17 +160,24 @@ std::vector<fbxtest::Record> largeArrays(std::vector<double>& vertices, std::vec
     return {geometry};
 }
 
+// In a big-endian file the queued arrays' numbers are turned into this
+// machine's order only once they are inflated.
 TEST(FbxBinaryParser, ReadsLargeZlibArraysInflatedTogether) {
     std::vector<double> vertices;
     std::vector<int32_t> indices;
-    Bytes bytes = fbxtest::writeBinary(largeArrays(vertices, indices), {7400, true});
-    FbxBinaryParser parser;
-    FbxRecord root;
-    ASSERT_TRUE(parser.parse(bytes.data(), bytes.size(), root)) << parser.error();
-    FbxRecord& geometry = root.children[0];
-    EXPECT_TRUE(realsOf(geometry.child("Vertices")->values[0]) == vertices);
-    EXPECT_TRUE(intsOf(geometry.child("PolygonVertexIndex")->values[0]) == std::vector<int>(indices.begin(), indices.end()));
-    EXPECT_EQ(intsOf(geometry.child("Small")->values[0]), (std::vector<int>{1, 2, 3}));
+    const std::vector<fbxtest::Record> file = largeArrays(vertices, indices);
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        Bytes bytes = fbxtest::writeBinary(file, {7400, true, bigEndian});
+        FbxBinaryParser parser;
+        FbxRecord root;
+        ASSERT_TRUE(parser.parse(bytes.data(), bytes.size(), root)) << parser.error();
+        FbxRecord& geometry = root.children[0];
+        EXPECT_TRUE(realsOf(geometry.child("Vertices")->values[0]) == vertices);
+        EXPECT_TRUE(intsOf(geometry.child("PolygonVertexIndex")->values[0]) ==
+                    std::vector<int>(indices.begin(), indices.end()));
+        EXPECT_EQ(intsOf(geometry.child("Small")->values[0]), (std::vector<int>{1, 2, 3}));
+    }
 }
 
 TEST(FbxBinaryParser, RefusesADamagedLargeZlibArray) {

@@ -1,5 +1,6 @@
-// The binary reader: every record header width and array encoding, and
-// refusal of every kind of damaged file.
+// The binary reader: every record header width, array encoding and byte
+// order, 6.x lists as runs of scalar values, and refusal of every kind of
+// damaged file.
 #include <gtest/gtest.h>
 
 #include "platform/fbx/fbxvaluesof.h"
@@ -58,8 +59,65 @@ TEST_P(BinaryForms, ReadsBackWhatWasWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Fbx, BinaryForms,
                          ::testing::Values(Form{"v7400", {7400, false}}, Form{"v7400zlib", {7400, true}},
-                                           Form{"v7500", {7500, false}}, Form{"v7500zlib", {7500, true}}),
+                                           Form{"v7500", {7500, false}}, Form{"v7500zlib", {7500, true}},
+                                           Form{"v7400BigEndian", {7400, false, true}},
+                                           Form{"v7400zlibBigEndian", {7400, true, true}},
+                                           Form{"v7500zlibBigEndian", {7500, true, true}}),
                          [](const ::testing::TestParamInfo<Form>& info) { return info.param.label; });
+
+// A 6.x list is one record holding a scalar value per number; numbers among
+// other values stay values of their own.
+std::vector<Record> file6() {
+    Record objects("Objects");
+    Record& model = objects.add("Model", {Value::name("Model", "Cube"), Value::s("Mesh")});
+    model.add("Vertices", {Value::doubles64({-0.5, 0.5, 1e300, -0.0, 2.0, 3.0})});
+    model.add("PolygonVertexIndex", {Value::ints32({0, 1, -3})});
+    model.add("Normals", {Value::doubles64({})});
+    model.add("Single", {Value::ints32({42})});
+    model.add("Property", {Value::s("Lcl Scaling"), Value::s("Lcl Scaling"), Value::s("A+"), Value::d(2), Value::d(3),
+                           Value::i(4)});
+    model.add("Mixed", {Value::i(1), Value::d(2.5), Value::s("x"), Value::i(3)});
+    return {Record("FBXHeaderExtension"), objects};
+}
+
+class Fbx6Lists : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Fbx6Lists, AreReadAsOneArrayValue) {
+    std::vector<uint8_t> bytes = fbxtest::writeBinary(file6(), {6100, false, GetParam()});
+    FbxBinaryParser parser;
+    FbxRecord root;
+    ASSERT_TRUE(parser.parse(bytes.data(), bytes.size(), root)) << parser.error();
+    EXPECT_EQ(parser.version(), 6100u);
+    FbxRecord* model = root.child("Objects")->child("Model");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->values[0].asString(), "Model::Cube");
+    FbxRecord* vertices = model->child("Vertices");
+    ASSERT_EQ(vertices->values.size(), 1u);
+    EXPECT_EQ(vertices->values[0].kind(), FbxValue::RealArray);
+    EXPECT_EQ(realsOf(vertices->values[0]), (std::vector<double>{-0.5, 0.5, 1e300, -0.0, 2.0, 3.0}));
+    FbxRecord* indices = model->child("PolygonVertexIndex");
+    ASSERT_EQ(indices->values.size(), 1u);
+    EXPECT_EQ(indices->values[0].kind(), FbxValue::IntArray);
+    EXPECT_EQ(intsOf(indices->values[0]), (std::vector<int>{0, 1, -3}));
+    EXPECT_TRUE(model->child("Normals")->values.empty());
+    ASSERT_EQ(model->child("Single")->values.size(), 1u);
+    EXPECT_EQ(model->child("Single")->values[0].asInteger(), 42);
+    const std::vector<FbxValue>& property = model->child("Property")->values;
+    ASSERT_EQ(property.size(), 6u);
+    EXPECT_EQ(property[2].asString(), "A+");
+    EXPECT_EQ(property[3].asReal() + property[4].asReal() * 10 + property[5].asReal() * 100, 432.0);
+    const std::vector<FbxValue>& mixed = model->child("Mixed")->values;
+    ASSERT_EQ(mixed.size(), 4u);
+    EXPECT_EQ(mixed[0].asInteger(), 1);
+    EXPECT_EQ(mixed[1].asReal(), 2.5);
+    EXPECT_EQ(mixed[2].asString(), "x");
+    EXPECT_EQ(mixed[3].asInteger(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fbx, Fbx6Lists, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "BigEndian" : "LittleEndian";
+                         });
 
 bool parses(const std::vector<uint8_t>& bytes, std::string* why = nullptr) {
     FbxBinaryParser parser;

@@ -1,5 +1,6 @@
 #include "fbxtestwriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -28,55 +29,85 @@ namespace {
 
 typedef std::vector<uint8_t> Bytes;
 
-template <typename T> void put(Bytes& out, T v) {
+// A number's bytes in the file's byte order.
+template <typename T> void put(Bytes& out, T v, bool bigEndian) {
     uint8_t raw[sizeof(T)];
     std::memcpy(raw, &v, sizeof(T));
+    if (bigEndian) std::reverse(raw, raw + sizeof(T));
     out.insert(out.end(), raw, raw + sizeof(T));
 }
 
-void putText(Bytes& out, const std::string& s) {
-    put<uint32_t>(out, static_cast<uint32_t>(s.size()));
+void putText(Bytes& out, const std::string& s, bool bigEndian) {
+    put<uint32_t>(out, static_cast<uint32_t>(s.size()), bigEndian);
     out.insert(out.end(), s.begin(), s.end());
 }
 
-void putArray(Bytes& out, char type, const void* data, size_t count, size_t elementSize, bool compress) {
+template <typename T> void putArray(Bytes& out, char type, const std::vector<T>& elements, BinaryForm form) {
     out.push_back(static_cast<uint8_t>(type));
-    put<uint32_t>(out, static_cast<uint32_t>(count));
-    const uint8_t* raw = static_cast<const uint8_t*>(data);
-    size_t rawLength = count * elementSize;
-    if (!compress) {
-        put<uint32_t>(out, 0);
-        put<uint32_t>(out, static_cast<uint32_t>(rawLength));
-        out.insert(out.end(), raw, raw + rawLength);
+    put<uint32_t>(out, static_cast<uint32_t>(elements.size()), form.bigEndian);
+    Bytes raw;
+    for (T element : elements) put<T>(raw, element, form.bigEndian);
+    if (!form.compressArrays) {
+        put<uint32_t>(out, 0, form.bigEndian);
+        put<uint32_t>(out, static_cast<uint32_t>(raw.size()), form.bigEndian);
+        out.insert(out.end(), raw.begin(), raw.end());
         return;
     }
-    uLongf packedLength = compressBound(rawLength);
+    uLongf packedLength = compressBound(raw.size());
     Bytes packed(packedLength);
-    if (compress2(packed.data(), &packedLength, raw, rawLength, Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (compress2(packed.data(), &packedLength, raw.data(), raw.size(), Z_DEFAULT_COMPRESSION) != Z_OK)
         throw std::runtime_error("zlib compress failed");
-    put<uint32_t>(out, 1);
-    put<uint32_t>(out, static_cast<uint32_t>(packedLength));
+    put<uint32_t>(out, 1, form.bigEndian);
+    put<uint32_t>(out, static_cast<uint32_t>(packedLength), form.bigEndian);
     out.insert(out.end(), packed.begin(), packed.begin() + packedLength);
 }
 
-void putValue(Bytes& out, const Value& v, bool compress) {
-    switch (v.kind) {
-    case Value::Int: out.push_back('I'); put<int32_t>(out, static_cast<int32_t>(v.integer)); break;
-    case Value::Long: out.push_back('L'); put<int64_t>(out, v.integer); break;
-    case Value::Double: out.push_back('D'); put<double>(out, v.real); break;
-    case Value::String: out.push_back('S'); putText(out, v.text); break;
-    case Value::ObjectName: out.push_back('S'); putText(out, v.text + std::string("\0\1", 2) + v.className); break;
-    case Value::IntArray: putArray(out, 'i', v.ints.data(), v.ints.size(), 4, compress); break;
-    case Value::DoubleArray: putArray(out, 'd', v.doubles.data(), v.doubles.size(), 8, compress); break;
-    case Value::ByteArray: putArray(out, 'c', v.bytes.data(), v.bytes.size(), 1, compress); break;
+// 6.x writes a list as a run of scalar values, one a value.
+template <typename T> void putRun(Bytes& out, char type, const std::vector<T>& elements, bool bigEndian) {
+    for (T element : elements) {
+        out.push_back(static_cast<uint8_t>(type));
+        put<T>(out, element, bigEndian);
     }
 }
 
-void putNumber(Bytes& out, uint64_t v, bool wide) {
-    if (wide)
-        put<uint64_t>(out, v);
+bool listsAsRuns(BinaryForm form) { return form.version < 7000; }
+
+// The number of values a value takes in the record's list.
+size_t valueCount(const Value& v, BinaryForm form) {
+    if (!listsAsRuns(form)) return 1;
+    if (v.kind == Value::IntArray) return v.ints.size();
+    if (v.kind == Value::DoubleArray) return v.doubles.size();
+    return 1;
+}
+
+void putValue(Bytes& out, const Value& v, BinaryForm form) {
+    const bool big = form.bigEndian;
+    switch (v.kind) {
+    case Value::Int: out.push_back('I'); put<int32_t>(out, static_cast<int32_t>(v.integer), big); break;
+    case Value::Long: out.push_back('L'); put<int64_t>(out, v.integer, big); break;
+    case Value::Double: out.push_back('D'); put<double>(out, v.real, big); break;
+    case Value::String: out.push_back('S'); putText(out, v.text, big); break;
+    case Value::ObjectName:
+        out.push_back('S');
+        putText(out, listsAsRuns(form) ? v.className + "::" + v.text : v.text + std::string("\0\1", 2) + v.className, big);
+        break;
+    case Value::IntArray:
+        if (listsAsRuns(form)) putRun(out, 'I', v.ints, big);
+        else putArray(out, 'i', v.ints, form);
+        break;
+    case Value::DoubleArray:
+        if (listsAsRuns(form)) putRun(out, 'D', v.doubles, big);
+        else putArray(out, 'd', v.doubles, form);
+        break;
+    case Value::ByteArray: putArray(out, 'c', v.bytes, form); break;
+    }
+}
+
+void putNumber(Bytes& out, uint64_t v, BinaryForm form) {
+    if (form.version >= 7500)
+        put<uint64_t>(out, v, form.bigEndian);
     else
-        put<uint32_t>(out, static_cast<uint32_t>(v));
+        put<uint32_t>(out, static_cast<uint32_t>(v), form.bigEndian);
 }
 
 void putNullRecord(Bytes& out, bool wide) { out.insert(out.end(), wide ? 25 : 13, 0); }
@@ -85,25 +116,25 @@ void putRecord(Bytes& out, const Record& r, BinaryForm form) {
     const bool wide = form.version >= 7500;
     size_t start = out.size();
     Bytes values;
-    for (const Value& v : r.values) putValue(values, v, form.compressArrays);
-    putNumber(out, 0, wide);  // end offset, patched below
-    putNumber(out, r.values.size(), wide);
-    putNumber(out, values.size(), wide);
+    size_t count = 0;
+    for (const Value& v : r.values) {
+        putValue(values, v, form);
+        count += valueCount(v, form);
+    }
+    putNumber(out, 0, form);  // end offset, patched below
+    putNumber(out, count, form);
+    putNumber(out, values.size(), form);
     out.push_back(static_cast<uint8_t>(r.name.size()));
     out.insert(out.end(), r.name.begin(), r.name.end());
     out.insert(out.end(), values.begin(), values.end());
     for (const Record& child : r.children) putRecord(out, child, form);
     if (r.customListEnd)
         out.insert(out.end(), r.listEnd.begin(), r.listEnd.end());
-    else if (!r.children.empty() || r.values.empty())
+    else if (!r.children.empty() || count == 0)
         putNullRecord(out, wide);
-    uint64_t end = out.size();
-    if (wide)
-        std::memcpy(&out[start], &end, 8);
-    else {
-        uint32_t end32 = static_cast<uint32_t>(end);
-        std::memcpy(&out[start], &end32, 4);
-    }
+    Bytes end;
+    putNumber(end, out.size(), form);
+    std::copy(end.begin(), end.end(), out.begin() + static_cast<long>(start));
 }
 
 std::string number(double v) {
@@ -173,8 +204,8 @@ std::vector<uint8_t> writeBinary(const std::vector<Record>& file, BinaryForm for
     const char signature[] = "Kaydara FBX Binary  ";
     Bytes out(signature, signature + sizeof(signature));  // with its zero byte
     out.push_back(0x1A);
-    out.push_back(0x00);
-    put<uint32_t>(out, form.version);
+    out.push_back(form.bigEndian ? 1 : 0);
+    put<uint32_t>(out, form.version, form.bigEndian);
     for (const Record& r : file) putRecord(out, r, form);
     putNullRecord(out, form.version >= 7500);
     out.insert(out.end(), 16, 0xAB);  // footer; the reader needs nothing from it
@@ -214,7 +245,7 @@ int64_t SceneRecords::addNode(const std::string& name, int64_t parent, const dou
     if (translation) properties.children.push_back(property3("Lcl Translation", translation));
     if (rotation) properties.children.push_back(property3("Lcl Rotation", rotation));
     if (scaling) properties.children.push_back(property3("Lcl Scaling", scaling));
-    connections.add("C", {Value::s("OO"), Value::l(id), Value::l(parent)});
+    if (parent >= 0) connect(id, parent);
     return id;
 }
 
@@ -297,24 +328,19 @@ std::vector<Record> SceneRecords::records6() const {
     for (Record& r : header6.children)
         if (r.name == "FBXVersion") r.values = {Value::i(6100)};
     Record objects6("Objects"), connections6("Connections");
-    std::map<int64_t, Record*> models;
-    for (const Record& object : objects.children)
-        if (object.name == "Model") models[object.values[0].integer] = nullptr;
+    std::map<int64_t, size_t> modelAt;  // by id, the place of a Model's record in objects6
     for (const Record& object : objects.children) {
         if (object.name == "Geometry" || object.name == "NodeAttribute") continue;
+        if (object.name == "Model") modelAt[object.values[0].integer] = objects6.children.size();
         objects6.children.push_back(object6(object));
     }
-    for (Record& record : objects6.children)
-        for (const auto& entry : byId)
-            if (entry.second->name == record.name && entry.second->values[1].text == record.values[0].text &&
-                entry.second->values[1].className == record.values[0].className)
-                models[entry.first] = &record;
     for (const Record& link : connections.children) {
         const int64_t child = link.values[1].integer, parent = link.values[2].integer;
-        const Record& childObject = *byId.at(child);
-        if (childObject.name == "NodeAttribute") continue;
-        if (childObject.name == "Geometry") {  // the mesh moves into its node's record
-            for (const Record& part : childObject.children) models.at(parent)->children.push_back(part);
+        const std::string childKind = child == 0 ? "Model" : byId.at(child)->name;
+        if (childKind == "NodeAttribute") continue;
+        if (childKind == "Geometry") {  // the mesh moves into its node's record
+            for (const Record& part : byId.at(child)->children)
+                objects6.children[modelAt.at(parent)].children.push_back(part);
             continue;
         }
         std::vector<Value> values = {link.values[0], nameOf(child), nameOf(parent)};

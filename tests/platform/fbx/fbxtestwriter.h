@@ -1,8 +1,8 @@
 #pragma once
 // Writes record trees as FBX files, binary (32- or 64-bit record headers,
-// plain or zlib arrays) or text, so tests and benchmarks can make the same
-// scene in every form. Written apart from the reader, so the two check each
-// other.
+// plain or zlib arrays, either byte order; 6.x lists as runs of scalar
+// values) or text, so tests and benchmarks can make the same scene in every
+// form. Written apart from the reader, so the two check each other.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ struct Value {
     static Value l(int64_t v);
     static Value d(double v);
     static Value s(const std::string& v);
-    // "Class::Name" in text, "Name\0\1Class" in binary.
+    // "Class::Name" in text and binary 6.x, "Name\0\1Class" in binary 7.x.
     static Value name(const std::string& objectClass, const std::string& objectName);
     static Value ints32(std::vector<int32_t> v);
     static Value doubles64(std::vector<double> v);
@@ -49,8 +49,12 @@ struct Record {
 };
 
 struct BinaryForm {
-    uint32_t version;  // 7500 and later use 64-bit record headers
+    // 7500 and later use 64-bit record headers; before 7000 lists of
+    // numbers are runs of scalar values (D for doubles, I for ints), not
+    // arrays, so compressArrays changes only byte arrays there.
+    uint32_t version;
     bool compressArrays;
+    bool bigEndian = false;
 };
 
 std::vector<uint8_t> writeBinary(const std::vector<Record>& file, BinaryForm form);
@@ -64,12 +68,12 @@ void saveFile(const std::string& path, const std::string& text);
 class SceneRecords {
 public:
     SceneRecords();
-    // A node under the given parent (0 for the root); returns its id.
-    // A given id of 0 takes the next free one.
+    // A node under the given parent (0 for the root, a negative id for
+    // none); returns its id. A given id of 0 takes the next free one.
     int64_t addNode(const std::string& name, int64_t parent, const double translation[3] = nullptr,
                     const double rotation[3] = nullptr, const double scaling[3] = nullptr,
                     const std::string& subclass = "Mesh", int64_t id = 0);
-    // One more object-to-object connection.
+    // One more object-to-object connection (0 is the root, at either end).
     void connect(int64_t child, int64_t parent);
     // Leaves the last node's "Lcl Translation" without its numbers.
     void breakLastTranslation();

@@ -16,15 +16,16 @@ using fbxtest::Value;
 
 namespace {
 
-enum Encoding { Text, Binary32, Binary64Zlib };
+enum Encoding { Text, Binary32, Binary64Zlib, Binary32BigEndian, Binary64ZlibBigEndian };
 
 std::vector<uint8_t> encode(const SceneRecords& scene, Encoding encoding) {
     if (encoding == Text) {
         std::string text = fbxtest::writeText(scene.records());
         return std::vector<uint8_t>(text.begin(), text.end());
     }
-    return fbxtest::writeBinary(scene.records(), encoding == Binary32 ? fbxtest::BinaryForm{7400, false}
-                                                                      : fbxtest::BinaryForm{7500, true});
+    const bool bigEndian = encoding == Binary32BigEndian || encoding == Binary64ZlibBigEndian;
+    const bool wideAndZlib = encoding == Binary64Zlib || encoding == Binary64ZlibBigEndian;
+    return fbxtest::writeBinary(scene.records(), {wideAndZlib ? 7500u : 7400u, wideAndZlib, bigEndian});
 }
 
 
@@ -142,11 +143,14 @@ TEST_P(EveryEncoding, ConnectsMaterialsAndTexturesByProperty) {
 }
 
 std::string encodingName(const ::testing::TestParamInfo<Encoding>& info) {
-    static const char* const names[] = {"Text", "Binary32", "Binary64Zlib"};
+    static const char* const names[] = {"Text", "Binary32", "Binary64Zlib", "Binary32BigEndian",
+                                        "Binary64ZlibBigEndian"};
     return names[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Fbx, EveryEncoding, ::testing::Values(Text, Binary32, Binary64Zlib), encodingName);
+INSTANTIATE_TEST_SUITE_P(Fbx, EveryEncoding,
+                         ::testing::Values(Text, Binary32, Binary64Zlib, Binary32BigEndian, Binary64ZlibBigEndian),
+                         encodingName);
 
 TEST_F(SdkFixture, OrdersChildrenByConnectionAndNamesAttributeKinds) {
     SceneRecords s;
@@ -256,6 +260,49 @@ TEST_F(SdkFixture, ReadsRingsOutsideTheTreeAsNoNodesAndRefusesTooDeepTrees) {
     EXPECT_TRUE(import(encode(chain, Binary64Zlib))) << importer->GetLastErrorString();
     chain.addNode("OneTooDeep", parent);
     EXPECT_FALSE(import(encode(chain, Binary64Zlib)));
+}
+
+// The 20,000 Models of a chain above the scene's root: the root linked as
+// the child of the first, each the child of the next, the last linked to
+// nothing; and a triangle under the root.
+SceneRecords chainAboveTheRoot(int length) {
+    SceneRecords s;
+    const int64_t first = 5000;
+    for (int i = 0; i < length; ++i)
+        s.addNode("Link" + std::to_string(i), i + 1 < length ? first + i + 1 : -1, nullptr, nullptr, nullptr, "Null",
+                  first + i);
+    s.connect(0, first);
+    s.addMesh(s.addNode("Triangle", 0), {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3});
+    return s;
+}
+
+// The link that would make the root a child is dropped like any ring; the
+// chain it leaves is a tree of its own, its first node at the top as the
+// root is of the root's tree, refused when deeper than the limit allows
+// either, so no walk up from any node can run deeper than that.
+TEST_F(SdkFixture, NeverMakesTheRootAChild) {
+    const int deepest = FbxSceneBuilder::kMaxNodeDepth + 1;  // the root's tree: the root and a chain of 256
+    for (int length : {1, deepest, deepest + 1, 20000}) {
+        const SceneRecords s = chainAboveTheRoot(length);
+        const std::vector<Record> records7 = s.records(), records6 = s.records6();
+        const std::string text7 = fbxtest::writeText(records7), text6 = fbxtest::writeText(records6, 6);
+        const std::vector<std::vector<uint8_t>> files = {
+            std::vector<uint8_t>(text7.begin(), text7.end()), fbxtest::writeBinary(records7, {7500, true}),
+            std::vector<uint8_t>(text6.begin(), text6.end()), fbxtest::writeBinary(records6, {6100, false})};
+        for (size_t f = 0; f < files.size(); ++f) {
+            SCOPED_TRACE("chain of " + std::to_string(length) + ", file form " + std::to_string(f));
+            const bool imported = import(files[f]);
+            EXPECT_EQ(scene->GetRootNode()->GetParent(), nullptr);
+            if (length > deepest) {
+                EXPECT_FALSE(imported);
+                EXPECT_STREQ(importer->GetLastErrorString(), "node tree too deep");
+                continue;
+            }
+            ASSERT_TRUE(imported) << importer->GetLastErrorString();
+            ASSERT_EQ(scene->GetRootNode()->GetChildCount(), 1);
+            EXPECT_STREQ(rootChild(0)->GetName(), "Triangle");
+        }
+    }
 }
 
 TEST_F(SdkFixture, RefusesMissingFilesAndOtherFormats) {
