@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the game from build/. Without a
-# screen it plays a few seconds in a virtual display and saves a screenshot.
+# Installs what the game needs, builds it and starts it from build/. Without
+# a screen it plays a few seconds in a virtual display, saves a screenshot,
+# ends the game with Esc as a person would, and exits with the game's status.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" "$root/scripts/packages-game.txt"
 # Only the game: the models, pictures and shaders it loads are files of the
 # repository; the test and benchmark programs are left to test.sh.
-cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake -S "$root" -B "$root/build" -G Ninja -DTORVIMO_TESTS=OFF -DTORVIMO_BENCH=OFF >/dev/null
 cmake --build "$root/build" --target torvimo -j"$(nproc)"
 cd "$root/build"
 if [ -n "${DISPLAY:-}" ]; then
@@ -14,14 +15,15 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 shot="$root/build/screenshot.png"
-xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c '
-  ./torvimo > torvimo.log 2>&1 &
-  game=$!
-  sleep 8
-  import -window root "$0"
-  xdotool key Escape
-  for i in $(seq 50); do kill -0 $game 2>/dev/null || break; sleep 0.1; done
-  kill $game 2>/dev/null || true
-  wait $game' "$shot"
-echo "The game ran in a virtual display; its console is in $root/build/torvimo.log"
-echo "Screenshot: $shot"
+log="$root/build/torvimo.log"
+rm -f "$shot"
+status=0
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$root/scripts/play-in-xvfb.sh" "$shot" "$log" || status=$?
+echo "The game ran in a virtual display; its console is in $log"
+if [ -f "$shot" ]; then
+  echo "Screenshot: $shot"
+else
+  echo "No screenshot: the game's window never showed (see the console)"
+fi
+[ "$status" -eq 0 ] || echo "The game ended with status $status"
+exit "$status"

@@ -5,7 +5,7 @@
 # LeakSanitizer, and a bounded run of every fuzz target.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" "$root/scripts/packages-game.txt" "$root/scripts/packages-test.txt"
 
 jobs="$(nproc)"
 # -noreset: each level closes its X connection and opens a new one; a server
@@ -24,7 +24,8 @@ optimised=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_R
 unoptimised=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG")
 
 echo "== build and test"
-"$root/scripts/build.sh" "$root/build" "${optimised[@]}"
+# play.sh builds the game alone in the same folder: the tests are asked for.
+"$root/scripts/build.sh" "$root/build" -DTORVIMO_TESTS=ON -DTORVIMO_BENCH=ON "${optimised[@]}"
 (cd "$root/build" && in_display ctest --output-on-failure -j"$jobs")
 
 [ "${TORVIMO_QUICK:-0}" = "1" ] && exit 0

@@ -7,8 +7,17 @@
 
 namespace assetgen {
 
-const glm::dvec3 ObjectModels::kSkyCentre(-110.0, -10.0, 5.0);
-const glm::dvec3 ObjectModels::kSkySize(840.0, 400.0, 480.0);
+// The camera stands 26 across from the ball and 14 above it. The ball goes
+// over either level (outer walls x -484 to 264, z -194 to 204), up by the
+// rise of U held for a second (30) over the highest floors (level 0's
+// terrace at -1, level 1's islands at 96.5), and down to y -180, where the
+// level is lost: so the camera reaches x -520 to 300, y -166 to 141.5, z -230
+// to 240 with 10 to spare beyond the walls, for a ball that drifts past an
+// edge as it falls. The box keeps 2 from those places; its farthest corner
+// from any of them is 997 away, within the far plane at 1000. A wider box
+// would leave the far plane.
+const glm::dvec3 ObjectModels::kSkyCentre(-110.0, -12.25, 5.0);
+const glm::dvec3 ObjectModels::kSkySize(824.0, 311.5, 474.0);
 
 namespace {
 

@@ -31,7 +31,7 @@ protected:
 TEST_P(ForeignModels, TakeTheCratesPlaceAndTheGamePlays) {
     const ForeignModel& c = GetParam();
     SCOPED_TRACE(c.form);
-    ASSERT_TRUE(std::filesystem::exists(c.source)) << c.source << " (assimp-testmodels, scripts/packages.txt)";
+    ASSERT_TRUE(std::filesystem::exists(c.source)) << c.source << " (assimp-testmodels, scripts/packages-test.txt)";
     e2e::DataSandbox data;
     std::filesystem::copy_file(c.source, data.path("models/crate.FBX"),
                                std::filesystem::copy_options::overwrite_existing);

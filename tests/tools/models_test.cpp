@@ -125,12 +125,14 @@ TEST(SkyBox, SurroundsEveryCameraPlaceOfBothLevelsWithinTheFarPlane) {
     ASSERT_TRUE(model.load(gamePath("skybox.FBX")));
     glm::dvec3 lo, hi;
     model.bounds(lo, hi);
-    // Where the camera can be: 26 behind and 14 above the ball, wherever the
-    // ball can roll in level 0 (x -480 to 260, floors from -155 up to about
-    // 0, z -110 to 200) and level 1 (x -250 to 200, floors from -17 up to
-    // 97, z -200 to 200).
-    const glm::dvec3 reach[2][2] = {{{-506.0, -145.0, -136.0}, {286.0, 20.0, 226.0}},
-                                    {{-276.0, -5.0, -226.0}, {226.0, 115.0, 226.0}}};
+    // Where the camera can be: 26 across from the ball and 14 above it,
+    // wherever the ball goes before a level is built again: over level 0
+    // (outer walls x -484 to 264, z -114 to 204) and level 1 (x -254 to 204,
+    // z -194 to 199), 10 beyond those walls as it falls, down to y -180 where
+    // the level is lost, and up by the rise of U held for a second (30) over
+    // the highest floors (level 0's terrace at -1, level 1's islands at 96.5).
+    const glm::dvec3 reach[2][2] = {{{-520.0, -166.0, -150.0}, {300.0, 44.0, 240.0}},
+                                    {{-290.0, -166.0, -230.0}, {240.0, 141.5, 235.0}}};
     const double farPlane = 1000.0;
     for (const auto& box : reach)
         for (int corner = 0; corner < 8; ++corner) {

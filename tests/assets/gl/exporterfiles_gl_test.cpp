@@ -121,7 +121,7 @@ void expectSameModels(const std::vector<Model*>& ours, const std::vector<Model*>
 
 TEST(ExporterFilesGl, AreThereToBeRead) {
     // An empty folder would let every other test here pass without reading a file.
-    EXPECT_GE(exporterFiles().size(), 10u) << "install assimp-testmodels (scripts/packages.txt)";
+    EXPECT_GE(exporterFiles().size(), 10u) << "install assimp-testmodels (scripts/packages-test.txt)";
 }
 
 TEST(ExporterFilesGl, LoadWhereAssimpLoadsThemAndAreRefusedByNameWhereItDoesNot) {

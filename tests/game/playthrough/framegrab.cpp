@@ -28,6 +28,12 @@ int FrameGrab::distinctColours() const {
     return static_cast<int>(colours.size());
 }
 
+long FrameGrab::countColour(unsigned char r, unsigned char g, unsigned char b) const {
+    long count = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) count += rgb[i] == r && rgb[i + 1] == g && rgb[i + 2] == b;
+    return count;
+}
+
 bool FrameGrab::save(const std::string& path) const {
     if (rgb.empty()) return false;
     ILuint image = 0;

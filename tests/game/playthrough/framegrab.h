@@ -10,6 +10,8 @@ struct FrameGrab {
     static FrameGrab shown(int width, int height);
     // Distinct colours on a coarse grid: a blank or black frame has few.
     int distinctColours() const;
+    // Pixels of exactly this colour.
+    long countColour(unsigned char r, unsigned char g, unsigned char b) const;
     // Writes a PNG; false when it cannot.
     bool save(const std::string& path) const;
 };
