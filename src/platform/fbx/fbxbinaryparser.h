@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fbxarrayinflater.h"
+#include "fbximportbudget.h"
 #include "fbxrecord.h"
 
 class FbxBinaryParser {
@@ -25,6 +26,9 @@ public:
 
     // Records the filter turns down are passed over without being read.
     void setFilter(FbxRecordFilter keep) { filter = keep; }
+    // Every array kept is counted against the budget (when there is one),
+    // before its memory is asked for.
+    void setBudget(FbxImportBudget* arrays) { budget = arrays; }
 
     // The top-level records become the children of root. False, with a
     // reason in error(), when the data is not a sound binary FBX file (root
@@ -61,11 +65,13 @@ private:
     template <typename Stored, typename Kept>
     bool readArrayAs(size_t& pos, size_t end, FbxValue& out, FbxValue (*make)(FbxBuffer<Kept>&&));
     template <typename T> bool readNumber(size_t& pos, size_t end, T& out);
+    bool takeBudget(uint64_t bytes);
 
     const uint8_t* data = nullptr;
     size_t size = 0;
     bool wideHeaders = false;
     FbxRecordFilter filter = nullptr;
+    FbxImportBudget* budget = nullptr;
     uint32_t fileVersion = 0;
     std::string message;
     FbxArrayInflater inflater;

@@ -1,0 +1,58 @@
+// Loads one model file with the address space limited to what the process
+// holds at the start plus a given headroom, so that the import runs out of
+// memory somewhere on its way, and says what it got. Run by the asset tests
+// in a process of its own:
+//   load_under_limit <headroom MiB, or "none"> <file>
+// Prints the import's console lines, then "models <count> <triangles>".
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+
+#include "assets/model.h"
+#include "assets/modelimporter.h"
+
+namespace {
+
+long long addressSpaceBytes() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return -1;
+    char line[256];
+    long long kb = -1;
+    while (std::fgets(line, sizeof(line), status))
+        if (std::sscanf(line, "VmSize: %lld kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb * 1024;
+}
+
+bool limitAddressSpace(long long headroomMiB) {
+    const long long held = addressSpaceBytes();
+    if (held < 0) return false;
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(held + (headroomMiB << 20));
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: load_under_limit <headroom MiB|none> <file>\n");
+        return 2;
+    }
+    // The importer's own objects are made before the limit, as the game
+    // makes them before it loads.
+    ModelImporter importer;
+    if (std::strcmp(argv[1], "none") != 0 && !limitAddressSpace(std::atoll(argv[1]))) {
+        std::fprintf(stderr, "cannot limit the address space\n");
+        return 2;
+    }
+    importer.loadFile(argv[2], false);
+    long models = 0, triangles = 0;
+    for (const Model* m = importer.firstModel; m != nullptr; m = m->getNext()) {
+        ++models;
+        triangles += m->getTriangleCount();
+    }
+    std::printf("models %ld %ld\n", models, triangles);
+    return 0;
+}
