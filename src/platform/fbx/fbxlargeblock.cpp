@@ -30,7 +30,7 @@ const size_t kDefaultThreshold = SIZE_MAX;
 void markUnusable(void* start, size_t bytes) { ASAN_POISON_MEMORY_REGION(start, bytes); }
 void markUsable(void* start, size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(start, bytes); }
 #else
-const size_t kDefaultThreshold = FbxLargeBlock::kLargePage;
+const size_t kDefaultThreshold = FbxLargeBlock::kMappedFrom;
 void markUnusable(void*, size_t) {}
 void markUsable(void*, size_t) {}
 #endif
@@ -45,22 +45,23 @@ size_t mappedLength(size_t bytes) { return (bytes + kSmallPage - 1) / kSmallPage
 
 char* at(void* block, size_t offset) { return static_cast<char*>(block) + offset; }
 
-// Maps `length` bytes starting on a large page's boundary: one large page
-// more is mapped and the spare ends are given back at once.
+// Maps `length` bytes; a block of large pages starts on a large page's
+// boundary: one large page more is mapped and the spare ends are given back
+// at once.
 void* mapFresh(size_t length) {
-    void* mapped = mmap(nullptr, length + FbxLargeBlock::kLargePage, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
     const uintptr_t page = FbxLargeBlock::kLargePage;
+    const size_t spare = length >= page ? page : 0;
+    void* mapped = mmap(nullptr, length + spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    if (spare == 0) return mapped;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
     const uintptr_t aligned = (start + page - 1) / page * page;
     if (aligned > start) munmap(mapped, aligned - start);
     const uintptr_t tail = start + length + page - (aligned + length);
     if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
     void* block = reinterpret_cast<void*>(aligned);
     // Only whole large pages: a last, partly used one would be resident in full.
-    const size_t wholeLargePages = length / page * page;
-    if (wholeLargePages > 0) madvise(block, wholeLargePages, MADV_HUGEPAGE);
+    madvise(block, length / page * page, MADV_HUGEPAGE);
     return block;
 }
 
@@ -83,10 +84,7 @@ public:
         const size_t length = mappedLength(bytes);
         std::lock_guard<std::mutex> lock(mutex);
         void* block = takeKept(length);
-        if (block == nullptr) {
-            if (loadsRunning > 0) giveBackIf([this](const Kept& k) { return k.load == currentLoad; });
-            block = mapFresh(length);
-        }
+        if (block == nullptr) block = mapFresh(length);
         try {
             handedOut.emplace(block, length);
         } catch (...) {
@@ -107,7 +105,9 @@ public:
         if (found == handedOut.end()) return false;
         const size_t length = found->second;
         handedOut.erase(found);
-        if (keptCount == FbxLargeBlock::kMaxKeptBlocks || keptTotal + length > FbxLargeBlock::kMaxKeptBytes) {
+        const bool firstLoad = loadsRunning > 0 && !loadFoundKept;
+        if (firstLoad || keptCount == FbxLargeBlock::kMaxKeptBlocks ||
+            keptTotal + length > FbxLargeBlock::kMaxKeptBytes) {
             unmap(block, length);
             return true;
         }
@@ -119,7 +119,9 @@ public:
 
     void beginLoad() {
         std::lock_guard<std::mutex> lock(mutex);
-        if (loadsRunning++ == 0) ++currentLoad;
+        if (loadsRunning++ > 0) return;
+        ++currentLoad;
+        loadFoundKept = keptCount > 0;
     }
 
     void endLoad() {
@@ -142,11 +144,17 @@ private:
 
     BlockPool() = default;
 
-    // The smallest kept block of at least `length` bytes, cut to that length.
+    // The smallest kept block of at least `length` bytes, cut to that
+    // length. A block much larger is left for the request it was made for:
+    // loads of the same file ask for the same sizes in the same order, and
+    // a block taken by a smaller request would leave its own to a fresh one.
     void* takeKept(size_t length) {
+        const size_t most = length + length / 8;
         size_t best = keptCount;
         for (size_t i = 0; i < keptCount; ++i)
-            if (kept[i].length >= length && (best == keptCount || kept[i].length < kept[best].length)) best = i;
+            if (kept[i].length >= length && kept[i].length <= most &&
+                (best == keptCount || kept[i].length < kept[best].length))
+                best = i;
         if (best == keptCount) return nullptr;
         const Kept taken = kept[best];
         removeKept(best);
@@ -174,6 +182,7 @@ private:
     size_t keptTotal = 0;
     unsigned loadsRunning = 0;
     unsigned long currentLoad = 0;
+    bool loadFoundKept = false;  // whether the current load began with blocks kept
 };
 
 } // namespace

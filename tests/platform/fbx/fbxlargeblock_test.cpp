@@ -85,37 +85,48 @@ TEST_F(MappedBlocks, KeepsBlocksReleasedBetweenLoadsForTheNextLoadOnly) {
     EXPECT_EQ(FbxLargeBlock::keptBytes(), 5 * kLargePage);
 
     FbxLargeBlock::beginLoad();
-    uint8_t* reused = filled(3 * kLargePage, 3);
+    const size_t request = 4 * kLargePage - kLargePage / 4;
+    uint8_t* reused = filled(request, 3);
     EXPECT_EQ(reused, large) << "the smallest kept block that holds the request";
     EXPECT_EQ(FbxLargeBlock::keptBytes(), kLargePage);
     FbxLargeBlock::endLoad();
     EXPECT_EQ(FbxLargeBlock::keptBytes(), 0u) << "the block this load did not reuse";
-    FbxLargeBlock::release(reused, 3 * kLargePage);
-    EXPECT_EQ(FbxLargeBlock::keptBytes(), 3 * kLargePage);
+    FbxLargeBlock::release(reused, request);
+    EXPECT_EQ(FbxLargeBlock::keptBytes(), request) << "cut to the request";
 }
 
-// Blocks a load releases are kept for its own later requests, but a load
-// that must map a fresh block first gives them back, so that they never add
-// to its peak; blocks kept from before the load stay for it.
-TEST_F(MappedBlocks, GivesBackBlocksReleasedDuringTheLoadBeforeMappingAFreshOne) {
-    uint8_t* earlier = filled(kLargePage, 1);
-    FbxLargeBlock::release(earlier, kLargePage);
+// A load that began with nothing kept, as the first in a fresh process,
+// keeps nothing it releases (it would add to the load's peak); one that
+// began with blocks kept keeps what it releases for the next load.
+TEST_F(MappedBlocks, KeepsWhatALoadReleasesOnlyWhenItBeganWithBlocksKept) {
+    FbxLargeBlock::beginLoad();
+    uint8_t* fileBytes = filled(2 * kLargePage, 1);
+    FbxLargeBlock::release(fileBytes, 2 * kLargePage);
+    EXPECT_EQ(FbxLargeBlock::keptBytes(), 0u) << "the first load";
+    uint8_t* model = filled(kLargePage, 2);
+    FbxLargeBlock::endLoad();
+    FbxLargeBlock::release(model, kLargePage);
+    EXPECT_EQ(FbxLargeBlock::keptBytes(), kLargePage) << "released between loads";
 
     FbxLargeBlock::beginLoad();
-    uint8_t* fileBytes = filled(2 * kLargePage, 2);
+    fileBytes = filled(2 * kLargePage, 3);
     FbxLargeBlock::release(fileBytes, 2 * kLargePage);
     EXPECT_EQ(FbxLargeBlock::keptBytes(), 3 * kLargePage);
-    uint8_t* fits = filled(2 * kLargePage, 3);
-    EXPECT_EQ(fits, fileBytes);
-    FbxLargeBlock::release(fits, 2 * kLargePage);
-    uint8_t* fresh = filled(8 * kLargePage, 4);
-    EXPECT_EQ(FbxLargeBlock::keptBytes(), kLargePage) << "only the block kept from before the load";
-    uint8_t* older = filled(kLargePage, 5);
-    EXPECT_EQ(older, earlier);
-    FbxLargeBlock::release(fresh, 8 * kLargePage);
-    FbxLargeBlock::release(older, kLargePage);
+    uint8_t* again = filled(kLargePage, 4);
+    EXPECT_EQ(again, model) << "the kept block of the request's size";
     FbxLargeBlock::endLoad();
-    EXPECT_EQ(FbxLargeBlock::keptBytes(), 9 * kLargePage) << "what the load released is kept for the next";
+    EXPECT_EQ(FbxLargeBlock::keptBytes(), 2 * kLargePage);
+    FbxLargeBlock::release(again, kLargePage);
+}
+
+// A kept block much larger than a request is left for the request it fits.
+TEST_F(MappedBlocks, LeavesAMuchLargerKeptBlockAlone) {
+    uint8_t* large = filled(2 * kLargePage, 1);
+    FbxLargeBlock::release(large, 2 * kLargePage);
+    void* smaller = FbxLargeBlock::allocate(kLargePage + kLargePage / 2);
+    EXPECT_NE(smaller, large);
+    EXPECT_EQ(FbxLargeBlock::keptBytes(), 2 * kLargePage);
+    FbxLargeBlock::release(smaller, kLargePage + kLargePage / 2);
 }
 
 // The kept blocks are bounded in number and in bytes; what does not fit is
