@@ -146,6 +146,20 @@ TEST_F(MappedBlocks, KeepsAtMostTheBoundedBlocksAndBytes) {
     EXPECT_EQ(FbxLargeBlock::keptBytes(), big);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address checker sees a write past a mapped block's request into the
+// rest of its pages, and a write into a block kept after its release.
+TEST_F(MappedBlocks, LetsTheAddressCheckerSeeOverrunsAndWritesIntoKeptBlocks) {
+    const size_t bytes = kLargePage + 100;
+    volatile uint8_t* block = static_cast<uint8_t*>(FbxLargeBlock::allocate(bytes));
+    block[bytes - 1] = 1;
+    EXPECT_DEATH(block[bytes + 4] = 1, "use-after-poison");
+    FbxLargeBlock::release(const_cast<uint8_t*>(block), bytes);
+    ASSERT_EQ(FbxLargeBlock::keptBytes(), (bytes + 4095) / 4096 * 4096);
+    EXPECT_DEATH(block[0] = 1, "use-after-poison");
+}
+#endif
+
 // Blocks handed out before the threshold changes are released by the path
 // they came from.
 TEST(FbxLargeBlock, ReleasesBlocksByTheirOwnPathAfterTheThresholdChanges) {
