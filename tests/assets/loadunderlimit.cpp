@@ -7,33 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/resource.h>
 
 #include "assets/model.h"
 #include "assets/modelimporter.h"
-
-namespace {
-
-long long addressSpaceBytes() {
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) return -1;
-    char line[256];
-    long long kb = -1;
-    while (std::fgets(line, sizeof(line), status))
-        if (std::sscanf(line, "VmSize: %lld kB", &kb) == 1) break;
-    std::fclose(status);
-    return kb * 1024;
-}
-
-bool limitAddressSpace(long long headroomMiB) {
-    const long long held = addressSpaceBytes();
-    if (held < 0) return false;
-    rlimit limit;
-    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(held + (headroomMiB << 20));
-    return setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
-} // namespace
+#include "support/addresslimit.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -43,7 +20,7 @@ int main(int argc, char** argv) {
     // The importer's own objects are made before the limit, as the game
     // makes them before it loads.
     ModelImporter importer;
-    if (std::strcmp(argv[1], "none") != 0 && !limitAddressSpace(std::atoll(argv[1]))) {
+    if (std::strcmp(argv[1], "none") != 0 && !testsupport::limitAddressSpace(std::atoll(argv[1]) << 20)) {
         std::fprintf(stderr, "cannot limit the address space\n");
         return 2;
     }

@@ -84,7 +84,16 @@ public:
         const size_t length = mappedLength(bytes);
         std::lock_guard<std::mutex> lock(mutex);
         void* block = takeKept(length);
-        if (block == nullptr) block = mapFresh(length);
+        if (block == nullptr) {
+            try {
+                block = mapFresh(length);
+            } catch (const std::bad_alloc&) {
+                // Kept blocks are the first memory to do without.
+                if (keptCount == 0) throw;
+                giveBackIf([](const Kept&) { return true; });
+                block = mapFresh(length);
+            }
+        }
         try {
             handedOut.emplace(block, length);
         } catch (...) {
@@ -128,6 +137,14 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         if (loadsRunning == 0 || --loadsRunning > 0) return;
         giveBackIf([this](const Kept& k) { return k.load != currentLoad; });
+    }
+
+    // Gives back every kept block; false when none was kept.
+    bool giveBackAll() {
+        std::lock_guard<std::mutex> lock(mutex);
+        const bool any = keptCount > 0;
+        giveBackIf([](const Kept&) { return true; });
+        return any;
     }
 
     size_t keptBytes() {
@@ -201,6 +218,7 @@ bool FbxLargeBlock::mapsOwnBlock(size_t bytes) { return bytes >= threshold(); }
 void* FbxLargeBlock::allocate(size_t bytes) {
     if (mapsOwnBlock(bytes)) return BlockPool::instance().allocate(bytes);
     void* block = std::malloc(bytes > 0 ? bytes : 1);
+    if (block == nullptr && BlockPool::instance().giveBackAll()) block = std::malloc(bytes > 0 ? bytes : 1);
     if (block == nullptr) throw std::bad_alloc();
     return block;
 }

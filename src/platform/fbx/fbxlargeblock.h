@@ -24,7 +24,9 @@
 //    load of the same file asks for the same sizes;
 //  - when a load ends, the blocks kept from before it that it did not reuse
 //    are given back;
-//  - at most kMaxKeptBlocks blocks and kMaxKeptBytes bytes are kept.
+//  - at most kMaxKeptBlocks blocks and kMaxKeptBytes bytes are kept;
+//  - when memory runs out, every kept block is given back before a request
+//    fails.
 //
 // Blocks below the threshold come from the C heap (malloc), and so do all
 // blocks in builds with an address checker, which sees overruns only there,

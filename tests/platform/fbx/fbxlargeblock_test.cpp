@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "fbxbuffer.h"
 #include "fbxlargeblock.h"
+#include "support/addresslimit.h"
 
 namespace {
 
@@ -159,6 +161,25 @@ TEST_F(MappedBlocks, LetsTheAddressCheckerSeeOverrunsAndWritesIntoKeptBlocks) {
     EXPECT_DEATH(block[0] = 1, "use-after-poison");
 }
 #endif
+
+// Keeps a block, limits the address space to less than a request needs and
+// asks for it; exits with 0 when it is met and nothing is kept any more.
+[[noreturn]] void askWithABlockKeptUnderALimit() {
+    const size_t keptSize = 64 * kLargePage, asked = 32 * kLargePage;
+    FbxLargeBlock::release(FbxLargeBlock::allocate(keptSize), keptSize);
+    if (FbxLargeBlock::keptBytes() != keptSize || !testsupport::limitAddressSpace(16 << 20)) std::_Exit(2);
+    void* block = FbxLargeBlock::allocate(asked);
+    std::_Exit(block != nullptr && FbxLargeBlock::keptBytes() == 0 ? 0 : 1);
+}
+
+// When memory runs out, the kept blocks are given back before a request
+// fails (in a child process under a limited address space).
+TEST_F(MappedBlocks, GivesBackKeptBlocksBeforeARequestFails) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address checker's own allocations end the process when memory runs out";
+#endif
+    EXPECT_EXIT(askWithABlockKeptUnderALimit(), ::testing::ExitedWithCode(0), "");
+}
 
 // Blocks handed out before the threshold changes are released by the path
 // they came from.
