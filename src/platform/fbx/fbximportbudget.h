@@ -7,12 +7,14 @@
 // bound is kBytesPerFileByte times the file's size, at least kFloorBytes
 // and at most kCapBytes; an import that would pass it is refused.
 //
-// Why these: exporters' files build 2 to 20 times their size (floats and
-// indices compress 2:1 to 10:1, a Model holds about 64/40 of what its mesh
-// arrays do), so 64 leaves room for well compressible meshes; the floor lets
-// every small file make a mesh of about a million polygon vertices; the cap
-// holds 2.5 times what the largest file the benchmarks load builds (5,120,000
-// triangles, 1.6 GB) and keeps a file from asking for most of a machine.
+// Why these: the game's files build up to 14 times their size, exporters'
+// sample files up to 6 and the benchmarks' zlib grids 10 (floats and
+// indices compress 2:1 to 10:1, and a Model takes 64 bytes a polygon vertex
+// for about 40 in its mesh), so 64 leaves room for meshes that compress
+// better; the floor lets any small file make a mesh of about a million
+// polygon vertices; the cap holds 2.5 times what the largest file the
+// benchmarks load builds (5,120,000 triangles, 1.6 GB) and keeps one file
+// from asking for most of a machine.
 #include <cstdint>
 #include <string>
 
