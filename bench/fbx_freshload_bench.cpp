@@ -70,16 +70,6 @@ long residentKb() {
     return kb;
 }
 
-// The bytes of every array a Model owns after the import.
-long long modelBytes(const Model* model) {
-    const long long n = model->getPolygonVertexCount(), points = model->getControlPointCount();
-    const long long perPolygonVertex = sizeof(glm::vec4) /* positions */ + sizeof(int) /* controlPointIndices */ +
-                                       sizeof(glm::vec3) /* normals */ + sizeof(glm::vec3) /* controlPointNormals */ +
-                                       sizeof(glm::vec2) /* uvs */ + sizeof(glm::vec2) /* controlPointUVs */ +
-                                       sizeof(int) /* indices */;
-    return n * perPolygonVertex + points * static_cast<long long>(sizeof(glm::vec4));
-}
-
 LoadResult loadOurs(const char* path) {
     LoadResult result;
     result.residentBeforeKb = residentKb();
@@ -88,7 +78,7 @@ LoadResult loadOurs(const char* path) {
     importer.loadFile(path, false);
     result.loadMs = benchtiming::millisecondsSince(start);
     for (const Model* m = importer.firstModel; m != nullptr; m = m->getNext()) {
-        result.modelBytes += modelBytes(m);
+        result.modelBytes += static_cast<long long>(Model::arrayBytes(m->getPolygonVertexCount(), m->getControlPointCount()));
         result.triangles += m->getTriangleCount();
     }
     return result;

@@ -4,27 +4,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <sys/mman.h>
 
 #include "assets/image.h"
+#include "fbxlargeblock.h"
 
 namespace {
 const double kBoxStart = 100000.0;
-
-// A large model's arrays are written once, all through, soon after they are
-// allocated, and each fresh 4 KiB page costs a fault. An array of 2 MiB or
-// more therefore starts on a 2 MiB boundary and its whole 2 MiB stretches
-// are offered 2 MiB pages (one fault for 512), where the system allows it.
-// It is still an ordinary heap block that free releases.
-const size_t kLargePage = size_t(2) << 20;
-
-void* allocateBlock(size_t bytes) {
-    if (bytes < kLargePage) return std::malloc(bytes);
-    void* block = nullptr;
-    if (posix_memalign(&block, kLargePage, bytes) != 0) return nullptr;
-    madvise(block, bytes / kLargePage * kLargePage, MADV_HUGEPAGE);
-    return block;
-}
 } // namespace
 
 Model::Model()
@@ -35,7 +20,7 @@ Model::Model()
       drawCount(0), controlPointCount(0), triangleCount(0), polygonVertexCount(0),
       visible(true), name(nullptr), position(0.0f), rotationAxis(0.0f),
       satelliteAttached(false), satellite(nullptr), boundingSphere{0.0, 0.0, 0.0, 0.0},
-      boundingSphereValid(false), ownedParts(0) {
+      boundingSphereValid(false), ownedParts(0), blockBytes{} {
     pose.id();
 }
 
@@ -59,22 +44,40 @@ Model::~Model() {
     releaseTexture();
 }
 
+size_t Model::arrayBytes(int polygonVertexCount, int controlPointCount) {
+    const size_t n = polygonVertexCount > 0 ? static_cast<size_t>(polygonVertexCount) : 0;
+    const size_t points = controlPointCount > 0 ? static_cast<size_t>(controlPointCount) : 0;
+    const size_t perPolygonVertex = sizeof(glm::vec4) /* positions */ + sizeof(int) /* controlPointIndices */ +
+                                    sizeof(glm::vec3) /* normals */ + sizeof(glm::vec3) /* controlPointNormals */ +
+                                    sizeof(glm::vec2) /* uvs */ + sizeof(glm::vec2) /* controlPointUVs */ +
+                                    sizeof(int) /* indices */;
+    return n * perPolygonVertex + points * sizeof(glm::vec4);
+}
+
+// The bit's position among the array parts, for the array's block size.
+unsigned Model::slotOf(OwnedPart part) { return static_cast<unsigned>(__builtin_ctz(part)); }
+
 template <class T> void Model::releaseArray(T*& array, OwnedPart part) {
-    if (ownedParts & part) std::free(array);
+    if (ownedParts & part) FbxLargeBlock::release(array, blockBytes[slotOf(part)]);
     array = nullptr;
     ownedParts &= ~part;
 }
 
-template <class T> void Model::replaceArray(T*& array, OwnedPart part, T* value) {
+// `bytes` is what the array's block was asked for; 0 for a malloc'ed array.
+template <class T> void Model::replaceArray(T*& array, OwnedPart part, T* value, size_t bytes) {
     if (value == array && value != nullptr) return; // already held, owned or not
     releaseArray(array, part);
     array = value;
+    blockBytes[slotOf(part)] = bytes;
     ownedParts |= part;
 }
 
+// Large arrays come from the import's large-block memory: they are written
+// all through soon after, and blocks kept from an earlier load are reused.
 template <class T> void Model::allocateArray(T*& array, OwnedPart part, int count) {
-    size_t entries = count > 0 ? static_cast<size_t>(count) : 0;
-    replaceArray(array, part, static_cast<T*>(allocateBlock(entries * sizeof(T))));
+    const size_t bytes = count > 0 ? static_cast<size_t>(count) * sizeof(T) : 0;
+    releaseArray(array, part);
+    if (bytes > 0) replaceArray(array, part, static_cast<T*>(FbxLargeBlock::allocate(bytes)), bytes);
 }
 
 void Model::releaseImage() {
@@ -229,10 +232,10 @@ void Model::setPosition(double x, double y, double z) {
     position = glm::vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
 }
 
-void Model::setPositions(glm::vec4* array) { replaceArray(positions, OwnsPositions, array); }
-void Model::setNormals(glm::vec3* array) { replaceArray(normals, OwnsNormals, array); }
-void Model::setIndices(int* array) { replaceArray(indices, OwnsIndices, array); }
-void Model::setUVs(glm::vec2* array) { replaceArray(uvs, OwnsUVs, array); }
+void Model::setPositions(glm::vec4* array) { replaceArray(positions, OwnsPositions, array, 0); }
+void Model::setNormals(glm::vec3* array) { replaceArray(normals, OwnsNormals, array, 0); }
+void Model::setIndices(int* array) { replaceArray(indices, OwnsIndices, array, 0); }
+void Model::setUVs(glm::vec2* array) { replaceArray(uvs, OwnsUVs, array, 0); }
 
 void Model::translate(float dx, float dy, float dz) { position += glm::vec3(dx, dy, dz); }
 

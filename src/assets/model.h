@@ -6,6 +6,7 @@
 // A Model filled by copyFrom (or the copy constructor) is a view: it shows
 // its source's arrays, Image, texture and buffers and releases none of them,
 // so the source must outlive it.
+#include <cstddef>
 #include <glm/glm.hpp>
 
 #include "NxFoundation.h"
@@ -52,6 +53,11 @@ public:
     Model& operator=(const Model&) = delete;
     ~Model();
 
+    // The bytes allocateArrays asks for.
+    static size_t arrayBytes(int polygonVertexCount, int controlPointCount);
+
+    // These throw std::bad_alloc when memory runs out; the arrays got by
+    // then are held and released with the Model.
     void allocateArrays();
     void allocateDrawArrays(int count);
     void makeIdentityIndices(int count);
@@ -93,7 +99,8 @@ public:
     Satellite* getSatellite() const { return satellite; }
     void setSatellite(Satellite* value) { satellite = value; }
 
-    // Each releases the current array and takes the given malloc'ed one.
+    // Each releases the current array and takes the given malloc'ed one
+    // (null for none).
     void setPositions(glm::vec4* array);
     void setNormals(glm::vec3* array);
     void setIndices(int* array);
@@ -118,10 +125,13 @@ private:
         OwnsImage = 1u << 8,
         OwnsTexture = 1u << 9,
     };
+    static const unsigned kArrayParts = 8;
     unsigned ownedParts;
+    size_t blockBytes[kArrayParts];  // each owned array's block, as asked for
 
+    static unsigned slotOf(OwnedPart part);
     template <class T> void releaseArray(T*& array, OwnedPart part);
-    template <class T> void replaceArray(T*& array, OwnedPart part, T* value);
+    template <class T> void replaceArray(T*& array, OwnedPart part, T* value, size_t bytes);
     template <class T> void allocateArray(T*& array, OwnedPart part, int count);
     void releaseImage();
     void releaseTexture();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -285,6 +286,26 @@ void releaseUVs(KFbxMesh* mesh) {
         emptyElement(mesh->GetLayer(l)->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES));
 }
 
+const char kNoMemory[] = "not enough memory to load it";
+
+// Leaves a Model whose filling failed empty, with no arrays to misread.
+void emptyModel(Model* model) {
+    model->freeArrays();
+    model->setControlPointCount(0);
+    model->setPolygonVertexCount(0);
+    model->allocateArrays();
+}
+
+// Marks the time a file is loaded for the large-block memory, which keeps
+// released blocks for the next load (see FbxLargeBlock).
+class LargeBlockLoad {
+public:
+    LargeBlockLoad() { FbxLargeBlock::beginLoad(); }
+    ~LargeBlockLoad() { FbxLargeBlock::endLoad(); }
+    LargeBlockLoad(const LargeBlockLoad&) = delete;
+    LargeBlockLoad& operator=(const LargeBlockLoad&) = delete;
+};
+
 } // namespace
 
 ModelImporter::ModelImporter() : negateNormals(false), sdkObjectsLive(false) {
@@ -325,6 +346,26 @@ void ModelImporter::appendModel() {
 }
 
 void ModelImporter::loadFile(const char* path, bool negate) {
+    const LargeBlockLoad load;
+    Model* const lastBefore = lastModel;
+    refusal.clear();
+    bool outOfMemory = false;
+    try {
+        importFile(path, negate);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    }
+    sharedControlPoints.clear();
+    if (sdkObjectsLive) manager->Destroy();
+    sdkObjectsLive = false;
+    if (outOfMemory) refusal = kNoMemory;
+    if (refusal.empty()) return;
+    // A file is loaded whole or not at all.
+    dropModelsAfter(lastBefore);
+    std::printf("Model file %s could not be loaded: %s\n", path, refusal.c_str());
+}
+
+void ModelImporter::importFile(const char* path, bool negate) {
     checkDebugHeap();
     negateNormals = negate;
     // A second load on the same importer gets SDK objects of its own.
@@ -332,27 +373,41 @@ void ModelImporter::loadFile(const char* path, bool negate) {
     // The two messages below do not say which file or why; the last line
     // does, with the first reason (an import after a failed initialise can
     // only say that it was not initialised).
-    std::string failure;
     bool initialised = importer->Initialize(path, -1, manager->GetIOSettings());
     if (!initialised) {
         std::printf("Probleme beim Initialiesieren des Files.\n");
-        failure = importer->GetLastErrorString();
+        refusal = importer->GetLastErrorString();
     }
     manager->SetIOSettings(KFbxIOSettings::Create(manager, IOSROOT));
     bool imported = importer->Import(scene, false);
     if (!imported) {
         std::printf("Probleme beim Importieren des Files in die Szene.\n");
-        if (initialised) failure = importer->GetLastErrorString();
+        if (initialised) refusal = importer->GetLastErrorString();
     }
-    if (!initialised || !imported) std::printf("Model file %s could not be loaded: %s\n", path, failure.c_str());
     // The SDK importer holds the file's bytes, which the scene no longer
     // needs; they go before the Models are filled, not after.
     importer->Destroy();
     checkDebugHeap();
     traverseScene(scene);
-    sharedControlPoints.clear();
-    if (manager != nullptr) manager->Destroy();
-    sdkObjectsLive = false;
+}
+
+void ModelImporter::dropModelsAfter(Model* kept) {
+    Model* model = kept != nullptr ? kept->getNext() : firstModel;
+    while (model != nullptr) {
+        Model* next = model->getNext();
+        delete model;
+        model = next;
+    }
+    if (kept != nullptr)
+        kept->setNext(nullptr);
+    else
+        firstModel = nullptr;
+    lastModel = kept;
+}
+
+bool ModelImporter::refuse(const std::string& reason) {
+    if (refusal.empty()) refusal = reason;
+    return false;
 }
 
 void ModelImporter::traverseScene(KFbxScene* walked) {
@@ -363,7 +418,7 @@ void ModelImporter::traverseScene(KFbxScene* walked) {
 
 void ModelImporter::traverseNode(KFbxNode* node) {
     printNode(node);
-    for (int i = 0; i < node->GetChildCount(); ++i) traverseNode(node->GetChild(i));
+    for (int i = 0; i < node->GetChildCount() && refusal.empty(); ++i) traverseNode(node->GetChild(i));
 }
 
 void ModelImporter::printNode(KFbxNode* node) {
@@ -427,12 +482,27 @@ KFbxXMatrix ModelImporter::getGlobalTransform(KFbxNode* node) {
     return parent != nullptr ? getGlobalTransform(parent) * local : local;
 }
 
-void ModelImporter::extractMesh(KFbxMesh* mesh, KFbxNode* node) {
+bool ModelImporter::extractMesh(KFbxMesh* mesh, KFbxNode* node) {
+    if (!refusal.empty()) return false;
+    try {
+        return fillModel(mesh, node);
+    } catch (const std::bad_alloc&) {
+        emptyModel(lastModel);
+        return refuse(kNoMemory);
+    }
+}
+
+bool ModelImporter::fillModel(KFbxMesh* mesh, KFbxNode* node) {
     Model* model = lastModel;
     checkDebugHeap();
+    const int n = mesh->GetPolygonVertexCount();
+    const int pointCount = mesh->GetControlPointsCount();
+    // The Model's arrays, and the last corner of every control point.
+    const uint64_t bytes = Model::arrayBytes(n, pointCount) + uint64_t(pointCount) * sizeof(int);
+    if (sdkObjectsLive && !scene->GetImportBudget().take(bytes))
+        return refuse(scene->GetImportBudget().refusal());
     restoreSharedControlPoints(mesh);
     KFbxVector4* points = mesh->GetControlPoints();
-    const int pointCount = mesh->GetControlPointsCount();
     if (node == nullptr) node = mesh->GetNode(0);
     KFbxXMatrix global = node != nullptr ? getGlobalTransform(node) : KFbxXMatrix();
     KFbxVector4 rotation = global.GetR();
@@ -442,7 +512,6 @@ void ModelImporter::extractMesh(KFbxMesh* mesh, KFbxNode* node) {
     });
     checkDebugHeap();
 
-    const int n = mesh->GetPolygonVertexCount();
     model->setControlPointCount(pointCount);
     model->setPolygonVertexCount(n);
     model->allocateArrays();
@@ -465,6 +534,7 @@ void ModelImporter::extractMesh(KFbxMesh* mesh, KFbxNode* node) {
     checkDebugHeap();
     fillPolygonVertices(mesh, rotation);
     checkDebugHeap();
+    return true;
 }
 
 void ModelImporter::restoreSharedControlPoints(KFbxMesh* mesh) {

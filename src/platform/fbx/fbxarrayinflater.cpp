@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <libdeflate.h>
+#include <new>
 #include <thread>
 #ifdef __linux__
 #include <sched.h>
@@ -24,7 +25,7 @@ public:
     // the target exactly; bytes after the stream's end are ignored.
     bool inflate(const uint8_t* source, size_t sourceLength, uint8_t* target, size_t targetLength) {
         if (decompressor == nullptr) decompressor = libdeflate_alloc_decompressor();
-        if (decompressor == nullptr) return false;
+        if (decompressor == nullptr) throw std::bad_alloc();
         return libdeflate_zlib_decompress(decompressor, source, sourceLength, target, targetLength, nullptr) ==
                LIBDEFLATE_SUCCESS;
     }

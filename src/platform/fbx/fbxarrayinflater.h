@@ -3,15 +3,12 @@
 // time a large file takes to read, and a large mesh keeps its data in a few
 // independent arrays, so large arrays are queued while the records are read
 // and then inflated side by side on a few worker threads, each array whole
-// (cutting one array into pieces for several threads was tried: the pieces
-// need two bytes of fresh memory for every byte of the array and about twice
-// the work, so loaded once in a fresh process, as the game loads a file, a
-// split array took longer and raised the import's peak memory to about
-// twice its Models). Small arrays are inflated at once on the calling
-// thread. Every stream's Adler-32 checksum is checked, so a damaged array is
-// refused rather than read as wrong numbers. All work is finished before the
-// call that asked for it returns (the worker threads wait for the next
-// import, see FbxWorkerPool).
+// by one thread, straight into the buffer that keeps it. Small arrays are
+// inflated at once on the calling thread. Every stream's Adler-32 checksum
+// is checked, so a damaged array is refused rather than read as wrong
+// numbers. All work is finished before the call that asked for it returns
+// (the worker threads wait for the next import, see FbxWorkerPool). A
+// decompressor that cannot be had throws std::bad_alloc.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -60,6 +60,10 @@ bool FbxBinaryParser::readNumber(size_t& pos, size_t end, T& out) {
     return true;
 }
 
+bool FbxBinaryParser::takeBudget(uint64_t bytes) {
+    return budget == nullptr || budget->take(bytes) || fail(budget->refusal());
+}
+
 bool FbxBinaryParser::parse(const uint8_t* bytes, size_t length, FbxRecord& root) {
     data = bytes;
     size = length;
@@ -246,6 +250,7 @@ bool FbxBinaryParser::readElements(size_t& pos, size_t end, FbxBuffer<T>& out, b
     uint64_t rawLength = uint64_t(elementCount) * sizeof(T);
     if (header.encoding == 0) {
         if (rawLength != storedLength) return fail("array length does not match its count");
+        if (!takeBudget(rawLength)) return false;
         out.resize(elementCount);
         if (rawLength > 0) std::memcpy(out.data(), stored, rawLength);
         toHostOrder(reinterpret_cast<uint8_t*>(out.data()), elementCount, sizeof(T));
@@ -254,6 +259,7 @@ bool FbxBinaryParser::readElements(size_t& pos, size_t end, FbxBuffer<T>& out, b
     if (header.encoding != 1) return fail("unknown array encoding");
     if (rawLength > kMaxInflateRatio * storedLength + 64 || rawLength > kMaxArrayBytes)
         return fail("compressed array count too large for its data");
+    if (!takeBudget(rawLength)) return false;
     out.resize(elementCount);
     if (rawLength == 0) return true;
     uint8_t* target = reinterpret_cast<uint8_t*>(out.data());
@@ -279,8 +285,10 @@ bool FbxBinaryParser::readArrayAs(size_t& pos, size_t end, FbxValue& out, FbxVal
     if (!readElements(pos, end, values, keptAsStored)) return false;
     if constexpr (std::is_same<Stored, Kept>::value)
         out = make(std::move(values));
-    else
+    else if (takeBudget(uint64_t(values.size()) * sizeof(Kept)))
         out = make(widen<Kept>(values));
+    else
+        return false;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fbxarrayinflater.h"
+#include "fbximportbudget.h"
 #include "fbxnumberlist.h"
 #include "fbxrecord.h"
 
@@ -32,6 +33,9 @@ public:
 
     // Records the filter turns down are passed over without being read.
     void setFilter(FbxRecordFilter keep) { filter = keep; }
+    // Every array kept is counted against the budget (when there is one),
+    // before its memory is asked for.
+    void setBudget(FbxImportBudget* arrays) { budget = arrays; }
 
     // The top-level records become the children of root. False, with a
     // reason in error(), when the data is not a sound binary FBX file (root
@@ -78,6 +82,7 @@ private:
     template <typename Stored, typename Kept>
     bool readArrayAs(size_t& pos, size_t end, FbxValue& out, FbxValue (*make)(FbxBuffer<Kept>&&));
     template <typename T> bool readNumber(size_t& pos, size_t end, T& out);
+    bool takeBudget(uint64_t bytes);
 
     const uint8_t* data = nullptr;
     size_t size = 0;
@@ -86,6 +91,7 @@ private:
     bool listsAsRuns = false;
     std::vector<ElementRun> queuedInFileOrder;
     FbxRecordFilter filter = nullptr;
+    FbxImportBudget* budget = nullptr;
     uint32_t fileVersion = 0;
     std::string message;
     FbxArrayInflater inflater;

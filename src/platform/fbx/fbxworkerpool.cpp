@@ -37,7 +37,14 @@ void FbxWorkerPool::startWorkers() {
 }
 
 void FbxWorkerPool::drain() {
-    for (size_t i = next++; i < jobCount; i = next++) (*job)(i);
+    for (size_t i = next++; i < jobCount; i = next++) {
+        try {
+            (*job)(i);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failureGuard);
+            if (!failure) failure = std::current_exception();
+        }
+    }
 }
 
 void FbxWorkerPool::workerLoop() {
@@ -72,4 +79,11 @@ void FbxWorkerPool::run(size_t count, const std::function<void(size_t)>& task) {
     std::unique_lock<std::mutex> lock(mutex);
     finished.wait(lock, [&] { return active == 0; });
     job = nullptr;
+    lock.unlock();
+    std::exception_ptr thrown;
+    {
+        std::lock_guard<std::mutex> guard(failureGuard);
+        thrown.swap(failure);
+    }
+    if (thrown) std::rethrow_exception(thrown);
 }

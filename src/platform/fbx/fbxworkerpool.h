@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -19,7 +20,8 @@ public:
 
     // Calls task(i) for every i below count, on the workers and the calling
     // thread, and returns when all calls have returned. Calls from several
-    // threads take turns, so a task must not call run() itself.
+    // threads take turns, so a task must not call run() itself. The first
+    // exception a task throws is thrown again here once all have returned.
     void run(size_t count, const std::function<void(size_t)>& task);
     // Calls body(first, end) for slices that together cover [0, count), side
     // by side as with run(); up to `smallest` entries are one slice, called
@@ -48,6 +50,8 @@ private:
     const std::function<void(size_t)>* job = nullptr;
     size_t jobCount = 0;
     std::atomic<size_t> next{0};
+    std::mutex failureGuard;
+    std::exception_ptr failure;  // the run's first exception
     size_t active = 0;
     unsigned long generation = 0;
     bool stopping = false;

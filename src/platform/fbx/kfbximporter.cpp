@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 
 #include "fbxbinaryparser.h"
@@ -14,18 +15,27 @@
 namespace {
 
 // Reads a regular file in one go; anything else (a folder, a missing file)
-// is refused.
-bool readWholeFile(const char* path, FbxBuffer<uint8_t>& out) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
+// is refused, and so is a file larger than any import may build. Returns
+// why it was refused, or "" once it is read.
+std::string readWholeFile(const std::string& path, FbxBuffer<uint8_t>& out) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return "cannot read " + path;
     struct stat info;
-    bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-    if (regular) {
-        out.resize(static_cast<size_t>(info.st_size));
-        regular = std::fread(out.data(), 1, out.size(), file) == out.size();
+    std::string problem;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = "cannot read " + path;
+    } else if (static_cast<uint64_t>(info.st_size) > FbxImportBudget::kCapBytes) {
+        problem = "file too large to be read: " + path;
+    } else {
+        try {
+            out.resize(static_cast<size_t>(info.st_size));
+            if (std::fread(out.data(), 1, out.size(), file) != out.size()) problem = "cannot read " + path;
+        } catch (const std::bad_alloc&) {
+            problem = "not enough memory to read the file";
+        }
     }
     std::fclose(file);
-    return regular;
+    return problem;
 }
 
 } // namespace
@@ -47,16 +57,26 @@ bool KFbxImporter::fail(const std::string& reason) {
 
 bool KFbxImporter::Initialize(const char* path, int /*fileFormat*/, KFbxIOSettings* /*settings*/) {
     form = Unknown;
-    contents.clear();
+    contents = FbxBuffer<uint8_t>();
     fileName = path ? path : "";
-    if (path == nullptr || !readWholeFile(path, contents)) return fail("cannot read " + fileName);
+    const std::string problem = path ? readWholeFile(fileName, contents) : "cannot read " + fileName;
+    if (!problem.empty()) {
+        contents = FbxBuffer<uint8_t>();
+        return fail(problem);
+    }
     return recogniseForm();
 }
 
 bool KFbxImporter::InitializeFromMemory(const void* bytes, size_t size) {
+    form = Unknown;
     fileName.clear();
     const uint8_t* first = static_cast<const uint8_t*>(bytes);
-    contents.assign(first, first + (bytes ? size : 0));
+    try {
+        contents.assign(first, first + (bytes ? size : 0));
+    } catch (const std::bad_alloc&) {
+        contents = FbxBuffer<uint8_t>();
+        return fail("not enough memory to read the file");
+    }
     return recogniseForm();
 }
 
@@ -72,13 +92,14 @@ bool KFbxImporter::recogniseForm() {
     return true;
 }
 
-bool KFbxImporter::parse(FbxRecord& file) {
+bool KFbxImporter::parse(FbxRecord& file, FbxImportBudget& budget) {
     if (form == Binary) {
         // An older binary file is refused before its records are read.
         const uint32_t version = FbxBinaryParser::versionOf(contents.data(), contents.size());
         if (version != 0 && version < FbxSceneBuilder::kFirstVersion) return fail(FbxSceneBuilder::tooOld(version));
         FbxBinaryParser parser;
         parser.setFilter(FbxSceneBuilder::wantsRecord);
+        parser.setBudget(&budget);
         return parser.parse(contents.data(), contents.size(), file) || fail(parser.error());
     }
     FbxTextParser parser;
@@ -92,12 +113,20 @@ bool KFbxImporter::Import(KFbxScene* scene, bool /*nonBlocking*/) {
     if (scene == nullptr) return fail("no scene to import into");
     scene->Clear();
     if (form == Unknown) return fail("importer not initialised with an FBX file");
-    FbxRecord file;
-    if (!parse(file)) return false;
-    FbxSceneBuilder builder(scene);
-    if (!builder.build(file)) {
-        scene->Clear();
-        return fail(builder.error());
+    try {
+        if (importInto(scene)) return true;
+    } catch (const std::bad_alloc&) {
+        fail("not enough memory to read the file");
     }
-    return true;
+    scene->Clear();
+    return false;
+}
+
+bool KFbxImporter::importInto(KFbxScene* scene) {
+    FbxImportBudget& budget = scene->GetImportBudget();
+    budget = FbxImportBudget(contents.size());
+    FbxRecord file;
+    if (!parse(file, budget)) return false;
+    FbxSceneBuilder builder(scene);
+    return builder.build(file) || fail(builder.error());
 }

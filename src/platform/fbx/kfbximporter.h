@@ -26,7 +26,8 @@ public:
     // The same for a file already in memory (the bytes are copied).
     bool InitializeFromMemory(const void* bytes, size_t size);
     // Replaces the scene's contents with the file's scene. On failure the
-    // scene is left empty. The import always completes before it returns.
+    // scene is left empty; running out of memory is such a failure. The
+    // import always completes before it returns.
     bool Import(KFbxScene* scene, bool nonBlocking = false);
 
     const char* GetFileName() const { return fileName.c_str(); }
@@ -39,7 +40,8 @@ private:
     KFbxImporter(KFbxSdkManager* manager, const char* name);
     bool fail(const std::string& reason);
     bool recogniseForm();
-    bool parse(class FbxRecord& file);
+    bool importInto(KFbxScene* scene);
+    bool parse(class FbxRecord& file, class FbxImportBudget& budget);
 
     std::string fileName;
     FbxBuffer<uint8_t> contents;

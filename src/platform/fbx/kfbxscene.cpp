@@ -22,4 +22,5 @@ void KFbxScene::Clear() {
     manager->DestroyObjects(contents);
     contents.clear();
     rootNode = KFbxNode::Create(manager, "RootNode");
+    importBudget = FbxImportBudget();
 }

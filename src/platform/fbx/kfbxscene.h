@@ -3,6 +3,7 @@
 // and every object that an import created in it.
 #include <vector>
 
+#include "fbximportbudget.h"
 #include "kfbxobject.h"
 
 class KFbxNode;
@@ -17,8 +18,13 @@ public:
     // Records an object as part of the scene, so that Clear releases it.
     void AddContent(KFbxObject* object);
     int GetContentCount() const { return static_cast<int>(contents.size()); }
-    // Releases all contents and gives the scene a fresh, empty root node.
+    // Releases all contents and gives the scene a fresh, empty root node
+    // and a budget without a file.
     void Clear();
+
+    // What the arrays built from the file the scene was imported from may
+    // still take (see FbxImportBudget); the Models made from it count too.
+    FbxImportBudget& GetImportBudget() { return importBudget; }
 
 private:
     KFbxScene(KFbxSdkManager* manager, const char* name);
@@ -26,4 +32,5 @@ private:
     KFbxSdkManager* manager;
     KFbxNode* rootNode;
     std::vector<KFbxObject*> contents;
+    FbxImportBudget importBudget;
 };

@@ -1,0 +1,217 @@
+// What a model file may make the import take: files that would build more
+// than their budget are refused with a reason before the memory is asked
+// for, memory that runs out ends the load in a refusal too (in a process of
+// its own under a limited address space), and Models filled in mapped
+// blocks, fresh or kept from an earlier load, are the same as from the heap.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "assets/model.h"
+#include "assets/modelimporter.h"
+#include "fbxlargeblock.h"
+#include "platform/fbx/fbxtestwriter.h"
+#include "support/consolecapture.h"
+#include "testfiles.h"
+
+namespace {
+
+const std::string kFixtures = "../tests/data/fbx/";
+
+std::vector<Model*> modelsOf(const ModelImporter& importer) {
+    std::vector<Model*> models;
+    for (Model* m = importer.firstModel; m != nullptr; m = m->getNext()) models.push_back(m);
+    return models;
+}
+
+std::string lastLine(const std::string& console) {
+    const size_t end = console.size() > 0 && console.back() == '\n' ? console.size() - 1 : console.size();
+    const size_t start = console.rfind('\n', end - 1);
+    return console.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+}
+
+// A file whose one mesh is a triangle over three control points, repeated
+// `corners / 3` times (zlib takes such a list down to about a thousandth),
+// shown by `nodes` nodes.
+std::string repeatedTriangleFile(const std::string& name, int corners, int nodes) {
+    std::vector<int32_t> polygons;
+    polygons.reserve(static_cast<size_t>(corners));
+    for (int m = 0; m + 2 < corners; m += 3) polygons.insert(polygons.end(), {0, 1, ~2});
+    fbxtest::SceneRecords scene;
+    const int64_t first = scene.addNode("Shown0", 0);
+    const int64_t mesh = scene.addMesh(first, {0, 0, 0, 1, 0, 0, 0, 1, 0}, polygons).values[0].integer;
+    for (int i = 1; i < nodes; ++i) scene.connect(mesh, scene.addNode("Shown" + std::to_string(i), 0));
+    const std::string path = testfiles::scratchPath(name + ".fbx");
+    fbxtest::saveFile(path, fbxtest::writeBinary(scene.records(), {7400, true}));
+    return path;
+}
+
+struct GreedyFile {
+    const char* name;
+    int corners;
+    int nodes;
+    bool refused;
+};
+
+void PrintTo(const GreedyFile& c, std::ostream* os) { *os << c.name; }
+
+class FileBudget : public ::testing::TestWithParam<GreedyFile> {};
+
+// A small file may build at most 64 MiB: 1.5 million polygon vertices (a
+// 6 MiB list, 96 MiB of Models) are refused when the Model is about to be
+// filled, and a 3 MiB Model shown by 24 nodes at the node that passes the
+// budget. A refused file adds nothing and leaves the Models loaded before it
+// alone.
+TEST_P(FileBudget, RefusesFilesThatWouldBuildMoreThanTheirBudget) {
+    const GreedyFile& c = GetParam();
+    const std::string path = repeatedTriangleFile(c.name, c.corners, c.nodes);
+    ModelImporter importer;
+    testsupport::ConsoleCapture capture;
+    importer.loadFile((kFixtures + "nested.fbx").c_str(), false);
+    const size_t before = modelsOf(importer).size();
+    importer.loadFile(path.c_str(), false);
+    const std::string console = capture.finish();
+    const std::vector<Model*> models = modelsOf(importer);
+    if (!c.refused) {
+        ASSERT_EQ(models.size(), before + static_cast<size_t>(c.nodes)) << lastLine(console);
+        EXPECT_EQ(models.back()->getTriangleCount(), c.corners / 3);
+        return;
+    }
+    EXPECT_EQ(lastLine(console).rfind("Model file " + path + " could not be loaded: its arrays would take ", 0), 0u)
+        << lastLine(console);
+    EXPECT_NE(console.find("may build at most 64.0 MiB"), std::string::npos) << lastLine(console);
+    ASSERT_EQ(models.size(), before);
+    EXPECT_EQ(importer.lastModel, models.back());
+    EXPECT_EQ(models.back()->getNext(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileBudget,
+    ::testing::Values(GreedyFile{"Model", 3 << 19, 1, true},
+                      GreedyFile{"SharedModel", 3 << 14, 24, true}, GreedyFile{"WithinBudget", 3 << 14, 16, false}),
+    [](const ::testing::TestParamInfo<GreedyFile>& info) { return std::string(info.param.name); });
+
+// A grid of side * side quads with normals by polygon vertex and texture
+// coordinates through an index list; `shift` moves every value.
+std::string gridFile(const std::string& name, int side, double shift) {
+    const int points = side + 1;
+    std::vector<double> vertices, normals, uvs;
+    std::vector<int32_t> polygons, uvIndex;
+    for (int y = 0; y < points; ++y)
+        for (int x = 0; x < points; ++x) vertices.insert(vertices.end(), {x + shift, y * 0.5, std::sin(x * 0.3 + shift)});
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int a = y * points + x, b = a + 1, c = a + points, d = c + 1;
+            polygons.insert(polygons.end(), {a, b, ~d, a, d, ~c});
+        }
+    for (size_t m = 0; m < polygons.size(); ++m) {
+        normals.insert(normals.end(), {std::cos(m * 0.01 + shift), std::sin(m * 0.02), 0.5});
+        uvIndex.push_back(static_cast<int32_t>(m % 97));
+    }
+    for (int i = 0; i < 97; ++i) uvs.insert(uvs.end(), {i / 97.0 + shift, 1 - i / 31.0});
+    fbxtest::SceneRecords scene;
+    const double rotation[3] = {10, 20, 30};
+    fbxtest::Record& mesh = scene.addMesh(scene.addNode("Grid", 0, nullptr, rotation), vertices, polygons);
+    fbxtest::addLayerElement(mesh, "LayerElementNormal", 0, "ByPolygonVertex", "Direct", normals);
+    fbxtest::addLayerElement(mesh, "LayerElementUV", 0, "ByPolygonVertex", "IndexToDirect", uvs, uvIndex);
+    fbxtest::addLayer(mesh, 0, {{"LayerElementNormal", 0}, {"LayerElementUV", 0}});
+    const std::string path = testfiles::scratchPath(name + ".fbx");
+    fbxtest::saveFile(path, fbxtest::writeBinary(scene.records(), {7400, true}));
+    return path;
+}
+
+struct ChildRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs load_under_limit with the given headroom ("none": no limit).
+ChildRun loadUnderLimit(const std::string& headroom, const std::string& path) {
+    ChildRun run;
+    FILE* child = popen((std::string(LOAD_UNDER_LIMIT) + " " + headroom + " '" + path + "' 2>&1").c_str(), "r");
+    if (child == nullptr) return run;
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof(chunk), child)) > 0;) run.output.append(chunk, got);
+    run.status = pclose(child);
+    return run;
+}
+
+// Whatever allocation fails first (the file's bytes, an inflated array, a
+// worker thread, a container, a Model's array), the load ends with a line
+// naming the file and the process goes on and ends normally; with room
+// enough, the same file loads whole.
+TEST(ModelImportMemory, EndsALoadThatRunsOutOfMemoryInARefusal) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address checker's operator new ends the process when memory runs out";
+#endif
+    const int side = 256;
+    const std::string path = gridFile("limited", side, 0.0);
+    const std::string loaded = "models 1 " + std::to_string(2 * side * side);
+    const ChildRun free = loadUnderLimit("none", path);
+    ASSERT_TRUE(WIFEXITED(free.status) && WEXITSTATUS(free.status) == 0) << free.output;
+    EXPECT_EQ(lastLine(free.output), loaded);
+    const char* headrooms[] = {"2", "8", "16", "24", "32", "48", "64", "96"};
+    int refused = 0;
+    for (const char* headroom : headrooms) {
+        SCOPED_TRACE(std::string(headroom) + " MiB");
+        const ChildRun run = loadUnderLimit(headroom, path);
+        ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+        if (lastLine(run.output) == loaded) continue;
+        ++refused;
+        EXPECT_EQ(lastLine(run.output), "models 0 0");
+        EXPECT_NE(run.output.find("Model file " + path + " could not be loaded: not enough memory"), std::string::npos)
+            << run.output;
+    }
+    EXPECT_GE(refused, 1) << "no limit was tight enough";
+}
+
+// Blocks mapped for the reader and the Models (in every build, the address
+// checker's too), and kept blocks that still hold an earlier, larger file's
+// values, give the Models the heap gives.
+TEST(ModelImportMemory, FillsTheSameModelsInMappedAndReusedBlocks) {
+    const std::string earlier = gridFile("earlier", 90, 5.0), later = gridFile("later", 70, 0.0);
+    testsupport::ConsoleCapture capture;
+    ModelImporter fromHeap;
+    const size_t savedThreshold = FbxLargeBlock::threshold();
+    FbxLargeBlock::setThreshold(SIZE_MAX);
+    fromHeap.loadFile(later.c_str(), false);
+    FbxLargeBlock::setThreshold(4096);
+    size_t earlierModelBytes = 0;
+    {
+        ModelImporter first;
+        first.loadFile(earlier.c_str(), false);
+        ASSERT_NE(first.firstModel, nullptr);
+        earlierModelBytes = Model::arrayBytes(first.firstModel->getPolygonVertexCount(),
+                                              first.firstModel->getControlPointCount());
+    }
+    const size_t keptBetweenLoads = FbxLargeBlock::keptBytes();
+    ModelImporter mapped;
+    mapped.loadFile(later.c_str(), false);
+    FbxLargeBlock::setThreshold(savedThreshold);
+    capture.finish();
+    EXPECT_GE(keptBetweenLoads, earlierModelBytes) << "the released Models' blocks are kept for the next load";
+    ASSERT_NE(fromHeap.firstModel, nullptr);
+    ASSERT_NE(mapped.firstModel, nullptr);
+    const Model& a = *fromHeap.firstModel;
+    const Model& b = *mapped.firstModel;
+    const size_t n = static_cast<size_t>(a.getPolygonVertexCount());
+    ASSERT_EQ(b.getPolygonVertexCount(), a.getPolygonVertexCount());
+    ASSERT_EQ(b.getControlPointCount(), a.getControlPointCount());
+    EXPECT_EQ(std::memcmp(a.getPositions(), b.getPositions(), n * sizeof(glm::vec4)), 0);
+    EXPECT_EQ(std::memcmp(a.getNormals(), b.getNormals(), n * sizeof(glm::vec3)), 0);
+    EXPECT_EQ(std::memcmp(a.getUVs(), b.getUVs(), n * sizeof(glm::vec2)), 0);
+    EXPECT_EQ(std::memcmp(a.getIndices(), b.getIndices(), n * sizeof(int)), 0);
+    EXPECT_EQ(std::memcmp(a.getControlPointIndices(), b.getControlPointIndices(), n * sizeof(int)), 0);
+    EXPECT_EQ(std::memcmp(a.controlPointNormals, b.controlPointNormals, n * sizeof(glm::vec3)), 0);
+    EXPECT_EQ(std::memcmp(a.controlPointUVs, b.controlPointUVs, n * sizeof(glm::vec2)), 0);
+    EXPECT_EQ(std::memcmp(a.getControlPoints(), b.getControlPoints(),
+                          static_cast<size_t>(a.getControlPointCount()) * sizeof(glm::vec4)),
+              0);
+}
+
+} // namespace
