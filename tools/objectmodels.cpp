@@ -15,7 +15,8 @@ namespace assetgen {
 // to 240 with 10 to spare beyond the walls, for a ball that drifts past an
 // edge as it falls. The box keeps 2 from those places; its farthest corner
 // from any of them is 997 away, within the far plane at 1000. A wider box
-// would leave the far plane.
+// would leave the far plane. A fall at speed carries the camera farther out;
+// the game then moves the box along (SkyAnchor), so its walls stay as near.
 const glm::dvec3 ObjectModels::kSkyCentre(-110.0, -12.25, 5.0);
 const glm::dvec3 ObjectModels::kSkySize(824.0, 311.5, 474.0);
 

@@ -12,6 +12,7 @@
 #include "assets/modelimporter.h"
 #include "game/levelcontent.h"
 #include "game/satellite.h"
+#include "game/skyanchor.h"
 #include "glfw.h"
 #include "physics/myphysx.h"
 #include "render/frustum.h"
@@ -54,6 +55,7 @@ Level::Level(WindowSettings* settings, int index)
       gemSatellite(nullptr),
       light(nullptr),
       frustum(nullptr),
+      skyAnchor(nullptr),
       content(nullptr),
       previousTime(0),
       timeStep(0),
@@ -78,6 +80,7 @@ Level::Level(WindowSettings* settings, int index)
     buildPhysics();
     gemImporter->firstModel->setName("MasterCube");
     computeBoundingSpheres();
+    skyAnchor = new SkyAnchor(skyboxImporter->firstModel);
     content = new LevelContent(levelIndex, gemImporter->firstModel, crateImporter->firstModel,
                                bigCrateImporter->firstModel, doorImporter->firstModel,
                                platformImporter->firstModel, enemyImporter->firstModel, physics);
@@ -171,6 +174,7 @@ Level::~Level() {
                                   skyboxImporter, platformImporter};
     for (ModelImporter* importer : importers) delete importer;
     delete gemSatellite;
+    delete skyAnchor;
     deleteContent();
 }
 
@@ -252,7 +256,10 @@ void Level::drawPass(ModelDraw draw, ContentDraw drawContent) {
     });
     if (!frustumCulling || frustum->containsModel(ball)) (renderer->*draw)(ball, bilinearFilter, mipmapMode, stunned);
     Model* sky = skyboxImporter->firstModel;
-    if (!frustumCulling || frustum->containsBoundingSphere(sky))
+    const double* skyCentre = sky->getBoundingCenter();
+    glm::vec3 skyOffset = sky->getPosition();
+    if (!frustumCulling || frustum->containsSphere(skyCentre[0] + skyOffset.x, skyCentre[1] + skyOffset.y,
+                                                    skyCentre[2] + skyOffset.z, sky->getBoundingRadius()))
         (renderer->*draw)(sky, bilinearFilter, mipmapMode, stunned);
     (content->*drawContent)(renderer, bilinearFilter, mipmapMode, frustum, stunned, frustumCulling);
 }
@@ -300,6 +307,7 @@ void Level::handleInput() {
     if (!stunned) applyMovementKeys(r);
     handleEnemyHit(r);
     placeCamera(r);
+    placeSky();
     handleOptionKeys();
     for (int& delay : keyDelay)
         if (delay <= 10) delay += 1;
@@ -352,6 +360,12 @@ void Level::placeCamera(float r) {
     cameraZ = -b.z - 28 * direction.x;
     renderer->setView(glm::rotate(renderer->getView(), glm::radians(yaw), glm::vec3(0, 1, 0)));
     renderer->setView(glm::translate(renderer->getView(), glm::vec3(cameraX, cameraY, cameraZ)));
+}
+
+// The camera stands at minus the view's translation.
+void Level::placeSky() {
+    glm::vec3 offset = skyAnchor->offsetFor(glm::vec3(-cameraX, -cameraY, -cameraZ));
+    skyboxImporter->firstModel->setPosition(offset.x, offset.y, offset.z);
 }
 
 bool Level::optionKeyFires(int key, int entry) {

@@ -11,6 +11,7 @@ class ModelImporter;
 class PhysicsWorld;
 class Renderer;
 class Satellite;
+class SkyAnchor;
 class WindowSettings;
 
 // One attempt at one level: window, models, physics world, content and the
@@ -54,6 +55,7 @@ public:
     Satellite* gemSatellite;
     Light* light;
     Frustum* frustum;
+    SkyAnchor* skyAnchor;
     LevelContent* content;
     double previousTime;
     double timeStep;
@@ -97,6 +99,7 @@ private:
     void applyMovementKeys(float r);
     void handleEnemyHit(float r);
     void placeCamera(float r);
+    void placeSky();
     void handleOptionKeys();
     bool optionKeyFires(int key, int entry);
 };

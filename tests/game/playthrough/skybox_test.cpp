@@ -65,6 +65,12 @@ const SkyCase kCases[] = {
      "Level1OffAnIslandOverTheEastWall", 1, {196, 127.5f, -170}, {2, 0, 0}, false},
     {"level 1, U on island I3's north-east corner",
      "Level1UOnAnIsland", 1, {188, 97.5f, 92}, {0, 0, 0}, true},
+    // At the speed a ball rolled from the start reaches, a fall carries the
+    // camera hundreds past the walls: the box goes along.
+    {"level 0, off the open east edge at a roll's speed",
+     "Level0OpenEastEdgeAtSpeed", 0, {261.5f, -14, 100}, {61, 0, 0}, false},
+    {"level 1, past the south-east corner at speed",
+     "Level1SouthEastAtSpeed", 1, {206, 26, -196}, {45, 0, -45}, false},
 };
 
 // Frames: a fall from the islands to y -180 takes 8 s; U is held 1 s and
@@ -76,7 +82,7 @@ const double kPi = 3.14159265358979323846;
 const long kLookFrames = 60;
 const int kSpinPerFrame = 36;  // 12 degrees
 
-// The sky box's corners as drawn, from the level's model.
+// The sky box's corners as drawn, from the level's model where it stands now.
 std::vector<glm::dvec3> skyCorners(const Level& level) {
     const Model& sky = *level.skyboxImporter->firstModel;
     glm::dvec3 lo(1e30), hi(-1e30);
@@ -148,7 +154,6 @@ TEST_P(SkyBox, FillsTheBackgroundFrameByFrame) {
     Level* level = new Level(&settings, c.level);
     keptLevels().push_back(level);
     gCurrentLevel = level;
-    const std::vector<glm::dvec3> corners = skyCorners(*level);
     Sighting first;
     long frames = 0;
     driver.onFrame = [&](testsupport::GameDriver& d) {
@@ -171,7 +176,7 @@ TEST_P(SkyBox, FillsTheBackgroundFrameByFrame) {
             if (c.holdU) d.hold('U');
         }
         if ((frames / kLookFrames) % 2 == 0)
-            lookAtFarthestCorner(d, *level, corners);
+            lookAtFarthestCorner(d, *level, skyCorners(*level));
         else
             d.moveMouse(kSpinPerFrame, 0);
         if (c.holdU && frames == 1 + kUFrames) d.release('U');
