@@ -35,7 +35,7 @@ TEST_F(GamePlay, ShowsALitTexturedSceneWithTheBallThatHoldingWChangesAndEndsOnEs
     game.holdKey("F5", 0.3);
     game.holdKey("w", 3.0);
     game.screenshot(moved);
-    game.holdKey("Escape", 0.5);
+    game.tapKey("Escape");
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
 
     e2e::Screenshot start, after;
@@ -69,7 +69,7 @@ TEST_F(GamePlay, MissingLevelFileStillStartsTheLevel) {
     std::remove(data.path("models/level1.FBX").c_str());
     e2e::GameProcess game(display.name(), {}, data.workingDirectory());
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
-    game.holdKey("Escape", 0.5);
+    game.tapKey("Escape");
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
     EXPECT_NE(std::string::npos, game.output().find("Probleme beim Initialiesieren des Files.")) << game.report();
 }

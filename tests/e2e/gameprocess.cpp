@@ -208,9 +208,9 @@ unsigned long GameProcess::waitForWindow(const std::string& name, double seconds
     return window;
 }
 
-void GameProcess::typeKeys(const std::string& keys) {
-    std::string command = quoted(display) + "xdotool key --delay 60 " + keys;
-    if (std::system(command.c_str()) != 0) return;
+bool GameProcess::tapKey(const std::string& key) {
+    std::string command = quoted(display) + "xdotool key --delay 0 " + key;
+    return std::system(command.c_str()) == 0;
 }
 
 void GameProcess::holdKey(const std::string& key, double seconds) {
@@ -360,6 +360,22 @@ bool waitForPointerAt(const std::string& display, int x, int y, double seconds) 
         int px = -1, py = -1;
         return pointerAt(d, &px, &py) && px == x && py == y;
     });
+}
+
+std::string inputState(const std::string& display) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return "display " + display + " unreadable";
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    std::string focused = focus == None ? "none" : focus == PointerRoot ? "the window under the pointer"
+                                                                        : "window " + std::to_string(focus);
+    int px = -1, py = -1;
+    pointerAt(x, &px, &py);
+    bool grabbed = grabbedBySomeone(x);
+    XCloseDisplay(x);
+    return "keyboard focus: " + focused + "; pointer at " + std::to_string(px) + ", " + std::to_string(py) +
+           (grabbed ? ", grabbed" : ", not grabbed");
 }
 
 bool pointerPosition(const std::string& display, int* px, int* py) {

@@ -47,8 +47,9 @@ public:
     // Waits until a top-level window named name exists; returns its id or 0.
     // Gives up at once when the game has exited.
     unsigned long waitForWindow(const std::string& name, double seconds);
-    // Types keys (xdotool key names) into the focused window of the display.
-    void typeKeys(const std::string& keys);
+    // Presses and releases a key (an xdotool key name) in the focused window
+    // of the display at once, both within one frame of the game; true when sent.
+    bool tapKey(const std::string& key);
     void holdKey(const std::string& key, double seconds);
     // A key goes down and stays down until released; true when sent.
     bool pressKey(const std::string& key);
@@ -103,13 +104,17 @@ bool windowResizable(const std::string& display, unsigned long window);
 // Puts the pointer at a point of the screen, through the X server.
 void movePointerTo(const std::string& display, int x, int y);
 // Whether a client holds the pointer grabbed (as GLFW does with a captured
-// cursor). Asks by trying to grab it and letting go at once.
+// cursor). Asks by trying to grab it and letting go at once, so a client
+// that asks for a grab in that moment is refused: look only when no grab
+// is on its way.
 bool pointerGrabbed(const std::string& display);
 // Waits, looking every few milliseconds, until the pointer is grabbed or
-// free as asked, or until it is at a point; false on timeout. Quick enough
-// to let go of a key before the game repeats what the key does.
+// free as asked, or until it is at a point; false on timeout.
 bool waitForPointerGrab(const std::string& display, bool grabbed, double seconds);
 bool waitForPointerAt(const std::string& display, int x, int y, double seconds);
+// Which window has the keyboard focus, where the pointer is and whether it is
+// grabbed, for failure messages.
+std::string inputState(const std::string& display);
 // Where the pointer is on the screen, or false when unreadable.
 bool pointerPosition(const std::string& display, int* x, int* y);
 

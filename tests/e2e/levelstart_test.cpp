@@ -40,7 +40,7 @@ TEST_F(LevelStart, LevelZeroShowsSkyBrickWallsAndStoneFloor) {
     const std::string path = "level0_start.png";
     game.holdKey("F7", 2.0);  // no option of its own: two seconds for the ball to land
     ASSERT_TRUE(game.screenshot(path));
-    game.holdKey("Escape", 0.5);
+    game.tapKey("Escape");
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
 
     e2e::Screenshot shot;
