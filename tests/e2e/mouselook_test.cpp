@@ -87,7 +87,7 @@ const e2e::Screenshot& centredStart() {
         else
             shot = e2e::Screenshot();
         std::remove(scratch.c_str());
-        game.holdKey("Escape", 0.5);
+        game.tapKey("Escape");
         game.waitForExit(60);
     }
     return shot;
@@ -118,23 +118,27 @@ void turnCamera(const std::string& display, int dx, int dy) {
     moveCapturedPointerBy(display, -1, 0);
 }
 
-// F1 as a person presses it: down until the game has switched, then up (held
-// on, it would switch again eleven frames later).
+// F1 tapped: the game sees one press however long its frames take. (Held
+// until the game has switched, it would switch again eleven frames later if
+// the release came later than that, as it may on a loaded machine.)
 void freeCursor(e2e::GameProcess& game, const std::string& display) {
-    ASSERT_TRUE(e2e::pointerGrabbed(display)) << "the cursor is not captured";
-    game.pressKey("F1");
-    bool freed = e2e::waitForPointerGrab(display, false, 30);
-    game.releaseKey("F1");
-    ASSERT_TRUE(freed) << "F1 did not free the cursor in 30 s";
+    ASSERT_TRUE(e2e::pointerGrabbed(display)) << "the cursor is not captured; " << e2e::inputState(display);
+    ASSERT_TRUE(game.tapKey("F1"));
+    ASSERT_TRUE(e2e::waitForPointerGrab(display, false, 30)) << "F1 did not free the cursor in 30 s; "
+                                                             << e2e::inputState(display);
 }
 
-// The pointer must be away from the window's centre: a capture moves it there.
+// The pointer must be away from the window's centre: a capture moves it
+// there, then grabs it. A look at the grab in between would hold the pointer
+// for a moment and make the game's grab fail: a movement taken in shows that
+// the capture is complete.
 void captureCursor(e2e::GameProcess& game, const std::string& display) {
-    game.pressKey("F1");
-    bool centred = e2e::waitForPointerAt(display, kCentreX, kCentreY, 30);
-    game.releaseKey("F1");
-    ASSERT_TRUE(centred) << "F1 did not capture the cursor in 30 s";
-    ASSERT_TRUE(e2e::pointerGrabbed(display));
+    ASSERT_TRUE(game.tapKey("F1"));
+    ASSERT_TRUE(e2e::waitForPointerAt(display, kCentreX, kCentreY, 30)) << "F1 did not capture the cursor in 30 s; "
+                                                                        << e2e::inputState(display);
+    moveCapturedPointerBy(display, 1, 0);
+    moveCapturedPointerBy(display, -1, 0);
+    ASSERT_TRUE(e2e::pointerGrabbed(display)) << e2e::inputState(display);
 }
 
 struct PointerStart {
@@ -204,7 +208,7 @@ TEST_P(PointerAwayFromTheCentre, LevelStartsLevelAndIsBuiltAgainLevelAfterAFall)
     ASSERT_TRUE(shootAtRest(game, again, std::string("rebuilt_") + start.name + ".png", &rebuilt));
     EXPECT_LT(viewDifference(rebuilt, centredStart()), kSameView);
 
-    game.holdKey("Escape", 0.5);
+    game.tapKey("Escape");
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
 }
 
@@ -262,12 +266,10 @@ TEST_F(CapturedMouse, TurnsTheCameraAtThreeUnitsADegreeWIsHeldAndOptionKeysSpeak
                    {"F6", "Vertex-Array Mode\n"},
                    {"F8", "Frustum Culling deactivated\n"}};
     for (const auto& option : options) {
-        // Down until the game answers, then up, as a person does.
-        game.pressKey(option.key);
+        ASSERT_TRUE(game.tapKey(option.key));
         EXPECT_TRUE(game.waitForOutput(option.message, 30)) << option.key << "\n" << game.report();
-        game.releaseKey(option.key);
     }
-    game.holdKey("Escape", 0.5);
+    game.tapKey("Escape");
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
 }
 
