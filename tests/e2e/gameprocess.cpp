@@ -362,6 +362,28 @@ bool waitForPointerAt(const std::string& display, int x, int y, double seconds) 
     });
 }
 
+bool windowCentre(const std::string& display, unsigned long window, int* cx, int* cy) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    XWindowAttributes attributes;
+    Window child;
+    bool ok = XGetWindowAttributes(x, window, &attributes) &&
+              XTranslateCoordinates(x, window, DefaultRootWindow(x), attributes.width / 2, attributes.height / 2, cx,
+                                    cy, &child);
+    XCloseDisplay(x);
+    return ok;
+}
+
+unsigned long focusedWindow(const std::string& display) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    XCloseDisplay(x);
+    return focus;
+}
+
 std::string inputState(const std::string& display) {
     Display* x = XOpenDisplay(display.c_str());
     if (!x) return "display " + display + " unreadable";

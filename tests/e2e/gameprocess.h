@@ -112,6 +112,11 @@ bool pointerGrabbed(const std::string& display);
 // free as asked, or until it is at a point; false on timeout.
 bool waitForPointerGrab(const std::string& display, bool grabbed, double seconds);
 bool waitForPointerAt(const std::string& display, int x, int y, double seconds);
+// The screen point at the middle of a window (where a capture puts the
+// pointer), or false when unreadable.
+bool windowCentre(const std::string& display, unsigned long window, int* x, int* y);
+// The window with the keyboard focus (None, PointerRoot or an id).
+unsigned long focusedWindow(const std::string& display);
 // Which window has the keyboard focus, where the pointer is and whether it is
 // grabbed, for failure messages.
 std::string inputState(const std::string& display);
