@@ -47,32 +47,6 @@ bool findCaptureCentre(const std::string& display, unsigned long window, Capture
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-bool shootWindow(e2e::GameProcess& game, unsigned long window, const std::string& path, e2e::Screenshot* shot) {
-    return game.screenshotOfWindow(window, path) && shot->load(path);
-}
-
-// In its first seconds a level shows the ball falling onto the floor; the
-// view comes to rest with the ball, later on a loaded machine, where the
-// physics falls behind. Shoots every half second until the view, after it
-// was seen to change, stays the same for two seconds: a level's first
-// frames can stall for a while under load. A view that never changes within
-// 30 s is taken as it is.
-bool shootAtRest(e2e::GameProcess& game, unsigned long window, const std::string& path, e2e::Screenshot* shot) {
-    e2e::Screenshot before;
-    if (!shootWindow(game, window, path, &before)) return false;
-    bool changed = false;
-    int unchanged = 0;
-    for (int i = 0; i < 160; ++i) {
-        sleepFor(0.5);
-        if (!shootWindow(game, window, path, shot)) return false;
-        bool agree = shot->blockDifferenceFrom(before) < 0.01;
-        unchanged = agree ? unchanged + 1 : 0;
-        changed = changed || !agree;
-        if (unchanged >= 4 && (changed || i >= 60)) return true;
-        before = *shot;
-    }
-    return false;
-}
 
 double modifiedTime(const std::string& path) {
     struct stat info;
@@ -95,7 +69,7 @@ const e2e::Screenshot& centredStart() {
         e2e::VirtualDisplay display(kWindowWidth, kWindowHeight);
         e2e::GameProcess game(display.name());
         unsigned long window = game.waitForWindow("Torvimo Game", 120);
-        if (window && game.waitForOutput("Kugel 0x", 120) && shootAtRest(game, window, scratch, &shot))
+        if (window && game.waitForOutput("Kugel 0x", 120) && game.screenshotAtRest(window, scratch, &shot))
             std::rename(scratch.c_str(), path.c_str());
         else
             shot = e2e::Screenshot();
@@ -132,30 +106,14 @@ void turnCamera(const CaptureCentre& centre, int dx, int dy) {
     moveCapturedPointerBy(centre, -1, 0);
 }
 
-// An option key fires at most every eleventh frame: a press in the ten
-// frames after it fired is lost. F6, held, fires every eleventh frame and
-// says so each time without changing the picture (it switches how vertices
-// are sent); its second line after the press shows that eleven frames have
-// passed since anything that happened before.
-int vertexModeLines(const e2e::GameProcess& game) {
-    return game.countInOutput("Vertex-Array Mode\n") + game.countInOutput("Vertex Array Object | VBO Mode\n");
-}
-
-void letElevenFramesPass(e2e::GameProcess& game) {
-    const int before = vertexModeLines(game);
-    ASSERT_TRUE(game.pressKey("F6"));
-    for (int i = 0; i < 1200 && vertexModeLines(game) < before + 2 && !game.hasExited(); ++i) sleepFor(0.05);
-    game.releaseKey("F6");
-    ASSERT_GE(vertexModeLines(game), before + 2) << "held F6 did not fire twice in 60 s; " << game.report();
-}
-
-// F1 tapped once its last press is eleven frames old: the game sees one
-// press however long its frames take. (Held until the game has switched, it
+// F1 tapped once its last press is eleven frames old (an option key fires
+// at most every eleventh frame; a press in between is lost): the game sees
+// one press however long its frames take. (Held until the game has switched, it
 // would switch again eleven frames later if the release came later than
 // that, as it may on a loaded machine.)
 void freeCursor(e2e::GameProcess& game, const std::string& display) {
     ASSERT_TRUE(e2e::pointerGrabbed(display)) << "the cursor is not captured; " << e2e::inputState(display);
-    letElevenFramesPass(game);
+    ASSERT_TRUE(game.waitElevenFrames(60)) << game.report();
     ASSERT_TRUE(game.tapKey("F1"));
     ASSERT_TRUE(e2e::waitForPointerGrab(display, false, 30)) << "F1 did not free the cursor in 30 s; "
                                                              << e2e::inputState(display);
@@ -166,7 +124,7 @@ void freeCursor(e2e::GameProcess& game, const std::string& display) {
 // for a moment and make the game's grab fail: a movement taken in shows that
 // the capture is complete.
 void captureCursor(e2e::GameProcess& game, const CaptureCentre& centre) {
-    letElevenFramesPass(game);
+    ASSERT_TRUE(game.waitElevenFrames(60)) << game.report();
     ASSERT_TRUE(game.tapKey("F1"));
     ASSERT_TRUE(e2e::waitForPointerAt(centre.display, centre.x, centre.y, 30))
         << "F1 did not capture the cursor in 30 s; " << e2e::inputState(centre.display);
@@ -217,7 +175,7 @@ TEST_P(PointerAwayFromTheCentre, LevelStartsLevelAndIsBuiltAgainLevelAfterAFall)
     ASSERT_FALSE(pointX == centre.x && pointY == centre.y);
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
     e2e::Screenshot first;
-    ASSERT_TRUE(shootAtRest(game, window, std::string("start_") + start.name + ".png", &first));
+    ASSERT_TRUE(game.screenshotAtRest(window, std::string("start_") + start.name + ".png", &first));
     EXPECT_LT(viewDifference(first, centredStart()), kSameView);
 
     freeCursor(game, display.name());
@@ -247,7 +205,7 @@ TEST_P(PointerAwayFromTheCentre, LevelStartsLevelAndIsBuiltAgainLevelAfterAFall)
     unsigned long again = game.waitForWindow("Torvimo Game", 60);
     ASSERT_NE(0u, again) << game.report();
     e2e::Screenshot rebuilt;
-    ASSERT_TRUE(shootAtRest(game, again, std::string("rebuilt_") + start.name + ".png", &rebuilt));
+    ASSERT_TRUE(game.screenshotAtRest(again, std::string("rebuilt_") + start.name + ".png", &rebuilt));
     EXPECT_LT(viewDifference(rebuilt, centredStart()), kSameView);
 
     game.tapKey("Escape");
@@ -285,15 +243,15 @@ TEST_F(CapturedMouse, TurnsTheCameraAtThreeUnitsADegreeWIsHeldAndOptionKeysSpeak
     ASSERT_TRUE(findCaptureCentre(display.name(), window, &centre));
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
     e2e::Screenshot start, turned120, turned180, turned360, rolled;
-    ASSERT_TRUE(shootAtRest(game, window, "mouse_start.png", &start));
+    ASSERT_TRUE(game.screenshotAtRest(window, "mouse_start.png", &start));
     EXPECT_LT(viewDifference(start, centredStart()), kSameView);
 
     turnCamera(centre, 360, 0);
-    ASSERT_TRUE(shootWindow(game, window, "mouse_120.png", &turned120));
+    ASSERT_TRUE(game.screenshotOfWindow(window, "mouse_120.png", &turned120));
     turnCamera(centre, 180, 0);
-    ASSERT_TRUE(shootWindow(game, window, "mouse_180.png", &turned180));
+    ASSERT_TRUE(game.screenshotOfWindow(window, "mouse_180.png", &turned180));
     turnCamera(centre, 540, 0);
-    ASSERT_TRUE(shootWindow(game, window, "mouse_360.png", &turned360));
+    ASSERT_TRUE(game.screenshotOfWindow(window, "mouse_360.png", &turned360));
     EXPECT_GT(viewDifference(turned120, start), kOtherView);
     EXPECT_GT(viewDifference(turned180, start), kOtherView);
     EXPECT_GT(viewDifference(turned180, turned120), kOtherView);
@@ -301,7 +259,7 @@ TEST_F(CapturedMouse, TurnsTheCameraAtThreeUnitsADegreeWIsHeldAndOptionKeysSpeak
 
     game.holdKey("w", 2.0);
     sleepFor(0.5);
-    ASSERT_TRUE(shootWindow(game, window, "mouse_after_w.png", &rolled));
+    ASSERT_TRUE(game.screenshotOfWindow(window, "mouse_after_w.png", &rolled));
     EXPECT_GT(rolled.blockDifferenceFrom(turned360), kSameView);  // the ground moved by
 
     const struct {
