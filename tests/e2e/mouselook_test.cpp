@@ -47,7 +47,6 @@ bool findCaptureCentre(const std::string& display, unsigned long window, Capture
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-
 double modifiedTime(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? double(info.st_mtime) : -1.0;
@@ -108,9 +107,9 @@ void turnCamera(const CaptureCentre& centre, int dx, int dy) {
 
 // F1 tapped once its last press is eleven frames old (an option key fires
 // at most every eleventh frame; a press in between is lost): the game sees
-// one press however long its frames take. (Held until the game has switched, it
-// would switch again eleven frames later if the release came later than
-// that, as it may on a loaded machine.)
+// one press however long its frames take. (Held until the game has
+// switched, it would switch again eleven frames later if the release came
+// later than that, as it may on a loaded machine.)
 void freeCursor(e2e::GameProcess& game, const std::string& display) {
     ASSERT_TRUE(e2e::pointerGrabbed(display)) << "the cursor is not captured; " << e2e::inputState(display);
     ASSERT_TRUE(game.waitElevenFrames(60)) << game.report();
