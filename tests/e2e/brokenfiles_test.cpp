@@ -43,7 +43,7 @@ TEST_P(BrokenFiles, AreNamedAndTheGameGoesOnOrEndsInOrder) {
     e2e::GameProcess game(display.name(), {}, data.workingDirectory());
     if (c.status == 0) {
         ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
-        game.holdKey("Escape", 0.5);
+        game.tapKey("Escape");
     }
     EXPECT_EQ(c.status, game.waitForExit(60)) << game.report();
     EXPECT_NE(std::string::npos, game.output().find(c.line)) << game.report();

@@ -37,7 +37,7 @@ TEST_P(ForeignModels, TakeTheCratesPlaceAndTheGamePlays) {
                                std::filesystem::copy_options::overwrite_existing);
     e2e::GameProcess game(display.name(), {}, data.workingDirectory());
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.output();
-    game.holdKey("Escape", 0.5);
+    game.tapKey("Escape");
     EXPECT_EQ(0, game.waitForExit(60)) << game.output();
     EXPECT_EQ(std::string::npos, game.output().find("Model file ../models/crate.FBX could not be loaded")) << game.output();
     EXPECT_EQ(std::string::npos, game.output().find("yielded no model")) << game.output();

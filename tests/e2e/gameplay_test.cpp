@@ -29,18 +29,18 @@ protected:
 TEST_F(GamePlay, ShowsALitTexturedSceneWithTheBallThatHoldingWChangesAndEndsOnEsc) {
     e2e::GameProcess game(display.name());
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
-    const std::string first = "level_start.png", moved = "level_after_w.png";
-    game.holdKey("F4", 1.0);  // also gives the first frames time to show
-    game.screenshot(first);
-    game.holdKey("F5", 0.3);
+    ASSERT_TRUE(game.tapKey("F4"));
+    ASSERT_TRUE(game.waitForOutput("Textur-Sampling-Quality: Nearest Neighbor\n", 60)) << game.report();
+    ASSERT_TRUE(game.waitElevenFrames(60)) << game.report();  // the level is on the screen
+    e2e::Screenshot start, after;
+    ASSERT_TRUE(game.screenshot("level_start.png", &start));
+    ASSERT_TRUE(game.tapKey("F5"));
+    ASSERT_TRUE(game.waitForOutput("Mip Mapping-Quality: Off\n", 60)) << game.report();
     game.holdKey("w", 3.0);
-    game.screenshot(moved);
-    game.holdKey("Escape", 0.5);
+    ASSERT_TRUE(game.screenshot("level_after_w.png", &after));
+    game.tapKey("Escape");
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
 
-    e2e::Screenshot start, after;
-    ASSERT_TRUE(start.load(first));
-    ASSERT_TRUE(after.load(moved));
     // Textures and light give many colours; a flat or black frame gives few.
     EXPECT_GT(start.distinctColours(0, 0, start.width, start.height), 200);
     EXPECT_GT(redShareAroundBall(start), 0.01);
@@ -69,7 +69,7 @@ TEST_F(GamePlay, MissingLevelFileStillStartsTheLevel) {
     std::remove(data.path("models/level1.FBX").c_str());
     e2e::GameProcess game(display.name(), {}, data.workingDirectory());
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
-    game.holdKey("Escape", 0.5);
+    game.tapKey("Escape");
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
     EXPECT_NE(std::string::npos, game.output().find("Probleme beim Initialiesieren des Files.")) << game.report();
 }

@@ -208,15 +208,27 @@ unsigned long GameProcess::waitForWindow(const std::string& name, double seconds
     return window;
 }
 
-void GameProcess::typeKeys(const std::string& keys) {
-    std::string command = quoted(display) + "xdotool key --delay 60 " + keys;
-    if (std::system(command.c_str()) != 0) return;
+bool GameProcess::tapKey(const std::string& key) {
+    std::string command = quoted(display) + "xdotool key --delay 0 " + key;
+    return std::system(command.c_str()) == 0;
 }
 
 void GameProcess::holdKey(const std::string& key, double seconds) {
     if (!pressKey(key)) return;
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     releaseKey(key);
+}
+
+bool GameProcess::waitElevenFrames(double seconds) {
+    auto lines = [this] {
+        return countInOutput("Vertex-Array Mode\n") + countInOutput("Vertex Array Object | VBO Mode\n");
+    };
+    const int before = lines();
+    if (!pressKey("F6")) return false;
+    double end = now() + seconds;
+    while (lines() < before + 2 && now() < end && !hasExited()) pause();
+    releaseKey("F6");
+    return lines() >= before + 2;
 }
 
 bool GameProcess::pressKey(const std::string& key) {
@@ -245,9 +257,8 @@ void GameProcess::requestClose(unsigned long window) {
     XCloseDisplay(x);
 }
 
-bool GameProcess::screenshot(const std::string& path) {
-    std::string command = quoted(display) + "import -window root " + path;
-    return std::system(command.c_str()) == 0;
+bool GameProcess::screenshot(const std::string& keepAs, Screenshot* shot) {
+    return shoot("root", keepAs, shot);
 }
 
 bool GameProcess::hasExited() {
@@ -259,9 +270,34 @@ bool GameProcess::hasExited() {
     return true;
 }
 
-bool GameProcess::screenshotOfWindow(unsigned long window, const std::string& path) {
-    std::string command = quoted(display) + "import -window " + std::to_string(window) + " " + path;
-    return std::system(command.c_str()) == 0;
+bool GameProcess::screenshotOfWindow(unsigned long window, const std::string& keepAs, Screenshot* shot) {
+    return shoot(std::to_string(window), keepAs, shot);
+}
+
+bool GameProcess::screenshotAtRest(unsigned long window, const std::string& keepAs, Screenshot* shot) {
+    Screenshot before;
+    if (!screenshotOfWindow(window, keepAs, &before)) return false;
+    bool changed = false;
+    int unchanged = 0;
+    for (int i = 0; i < 160; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!screenshotOfWindow(window, keepAs, shot)) return false;
+        bool agree = shot->blockDifferenceFrom(before) < 0.01;
+        unchanged = agree ? unchanged + 1 : 0;
+        changed = changed || !agree;
+        if (unchanged >= 4 && (changed || i >= 60)) return true;
+        before = *shot;
+    }
+    return false;
+}
+
+bool GameProcess::shoot(const std::string& window, const std::string& keepAs, Screenshot* shot) {
+    const std::string own = keepAs + "." + std::to_string(getpid()) + ".png";
+    std::string command = quoted(display) + "import -window " + window + " " + own;
+    bool taken = std::system(command.c_str()) == 0 && shot->load(own);
+    if (taken) std::rename(own.c_str(), keepAs.c_str());
+    std::remove(own.c_str());
+    return taken;
 }
 
 int GameProcess::countInOutput(const std::string& text) const {
@@ -360,6 +396,44 @@ bool waitForPointerAt(const std::string& display, int x, int y, double seconds) 
         int px = -1, py = -1;
         return pointerAt(d, &px, &py) && px == x && py == y;
     });
+}
+
+bool windowCentre(const std::string& display, unsigned long window, int* cx, int* cy) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    XWindowAttributes attributes;
+    Window child;
+    bool ok = XGetWindowAttributes(x, window, &attributes) &&
+              XTranslateCoordinates(x, window, DefaultRootWindow(x), attributes.width / 2, attributes.height / 2, cx,
+                                    cy, &child);
+    XCloseDisplay(x);
+    return ok;
+}
+
+unsigned long focusedWindow(const std::string& display) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    XCloseDisplay(x);
+    return focus;
+}
+
+std::string inputState(const std::string& display) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return "display " + display + " unreadable";
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    std::string focused = focus == None ? "none" : focus == PointerRoot ? "the window under the pointer"
+                                                                        : "window " + std::to_string(focus);
+    int px = -1, py = -1;
+    pointerAt(x, &px, &py);
+    bool grabbed = grabbedBySomeone(x);
+    XCloseDisplay(x);
+    return "keyboard focus: " + focused + "; pointer at " + std::to_string(px) + ", " + std::to_string(py) +
+           (grabbed ? ", grabbed" : ", not grabbed");
 }
 
 bool pointerPosition(const std::string& display, int* px, int* py) {

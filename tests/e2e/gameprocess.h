@@ -4,6 +4,8 @@
 // manager would.
 #include <string>
 #include <sys/types.h>
+
+#include "screenshot.h"
 #include <vector>
 
 namespace e2e {
@@ -47,17 +49,33 @@ public:
     // Waits until a top-level window named name exists; returns its id or 0.
     // Gives up at once when the game has exited.
     unsigned long waitForWindow(const std::string& name, double seconds);
-    // Types keys (xdotool key names) into the focused window of the display.
-    void typeKeys(const std::string& keys);
+    // Presses and releases a key (an xdotool key name) in the focused window
+    // of the display at once, both within one frame of the game; true when sent.
+    bool tapKey(const std::string& key);
     void holdKey(const std::string& key, double seconds);
+    // Waits until the game has drawn at least eleven frames since the call:
+    // holds F6, which fires every eleventh frame and says so, switching how
+    // vertices are sent without changing the picture, until it has fired
+    // twice. False when that takes longer than the timeout.
+    bool waitElevenFrames(double seconds);
     // A key goes down and stays down until released; true when sent.
     bool pressKey(const std::string& key);
     void releaseKey(const std::string& key);
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
     void requestClose(unsigned long window);
-    // Saves the whole screen, or one window, as a PNG.
-    bool screenshot(const std::string& path);
-    bool screenshotOfWindow(unsigned long window, const std::string& path);
+    // Shoots the whole screen, or one window, into shot, and keeps it as a PNG
+    // at keepAs for a person to look at. Shoots into a file of this process
+    // first: a suite running side by side in the same build folder may keep
+    // a picture under the same name in that moment.
+    bool screenshot(const std::string& keepAs, Screenshot* shot);
+    bool screenshotOfWindow(unsigned long window, const std::string& keepAs, Screenshot* shot);
+    // In its first seconds a level shows the ball falling onto the floor; the
+    // view comes to rest with the ball, later on a loaded machine, where the
+    // physics falls behind. Shoots the window every half second until the
+    // view, after it was seen to change, stays the same for two seconds: a
+    // level's first frames can stall for a while under load. A view that
+    // never changes within 30 s is taken as it is.
+    bool screenshotAtRest(unsigned long window, const std::string& keepAs, Screenshot* shot);
     // How often the console holds text so far.
     int countInOutput(const std::string& text) const;
     // Waits for the exit; returns the exit status, or -1 on timeout (the
@@ -71,6 +89,8 @@ public:
     std::string report();
 
 private:
+    // window: "root" or an id.
+    bool shoot(const std::string& window, const std::string& keepAs, Screenshot* shot);
 
     pid_t pid;
     std::string display;
@@ -103,13 +123,22 @@ bool windowResizable(const std::string& display, unsigned long window);
 // Puts the pointer at a point of the screen, through the X server.
 void movePointerTo(const std::string& display, int x, int y);
 // Whether a client holds the pointer grabbed (as GLFW does with a captured
-// cursor). Asks by trying to grab it and letting go at once.
+// cursor). Asks by trying to grab it and letting go at once, so a client
+// that asks for a grab in that moment is refused: look only when no grab
+// is on its way.
 bool pointerGrabbed(const std::string& display);
 // Waits, looking every few milliseconds, until the pointer is grabbed or
-// free as asked, or until it is at a point; false on timeout. Quick enough
-// to let go of a key before the game repeats what the key does.
+// free as asked, or until it is at a point; false on timeout.
 bool waitForPointerGrab(const std::string& display, bool grabbed, double seconds);
 bool waitForPointerAt(const std::string& display, int x, int y, double seconds);
+// The screen point at the middle of a window (where a capture puts the
+// pointer), or false when unreadable.
+bool windowCentre(const std::string& display, unsigned long window, int* x, int* y);
+// The window with the keyboard focus (None, PointerRoot or an id).
+unsigned long focusedWindow(const std::string& display);
+// Which window has the keyboard focus, where the pointer is and whether it is
+// grabbed, for failure messages.
+std::string inputState(const std::string& display);
 // Where the pointer is on the screen, or false when unreadable.
 bool pointerPosition(const std::string& display, int* x, int* y);
 

@@ -38,13 +38,13 @@ TEST_F(LevelStart, LevelZeroShowsSkyBrickWallsAndStoneFloor) {
     e2e::GameProcess game(display.name());
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
     const std::string path = "level0_start.png";
-    game.holdKey("F7", 2.0);  // no option of its own: two seconds for the ball to land
-    ASSERT_TRUE(game.screenshot(path));
-    game.holdKey("Escape", 0.5);
+    unsigned long window = game.waitForWindow("Torvimo Game", 60);
+    ASSERT_NE(0u, window) << game.report();
+    e2e::Screenshot shot;
+    ASSERT_TRUE(game.screenshotAtRest(window, path, &shot));  // the ball has landed
+    game.tapKey("Escape");
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
 
-    e2e::Screenshot shot;
-    ASSERT_TRUE(shot.load(path));
     ASSERT_EQ(1024, shot.width);
     ASSERT_EQ(768, shot.height);
     EXPECT_GT(shot.distinctColours(0, 0, shot.width, shot.height), 200);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "gameprocess.h"
 #include "screenshot.h"
+#include "windowmanager.h"
 
 namespace {
 
@@ -30,36 +32,20 @@ const double kOtherView = 0.25;
 double viewDifference(const e2e::Screenshot& a, const e2e::Screenshot& b) {
     return a.blockDifferenceFrom(b, 32, kWindowHeight * 2 / 5);
 }
-const int kCentreX = kWindowWidth / 2, kCentreY = kWindowHeight / 2;  // the window sits at the screen's origin
+
+// A display and the screen point where the game holds its captured pointer:
+// its window's centre (at the screen's origin without a window manager).
+struct CaptureCentre {
+    std::string display;
+    int x = 0, y = 0;
+};
+
+bool findCaptureCentre(const std::string& display, unsigned long window, CaptureCentre* centre) {
+    centre->display = display;
+    return e2e::windowCentre(display, window, &centre->x, &centre->y);
+}
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
-bool shootWindow(e2e::GameProcess& game, unsigned long window, const std::string& path, e2e::Screenshot* shot) {
-    return game.screenshotOfWindow(window, path) && shot->load(path);
-}
-
-// In its first seconds a level shows the ball falling onto the floor; the
-// view comes to rest with the ball, later on a loaded machine, where the
-// physics falls behind. Shoots every half second until the view, after it
-// was seen to change, stays the same for two seconds: a level's first
-// frames can stall for a while under load. A view that never changes within
-// 30 s is taken as it is.
-bool shootAtRest(e2e::GameProcess& game, unsigned long window, const std::string& path, e2e::Screenshot* shot) {
-    e2e::Screenshot before;
-    if (!shootWindow(game, window, path, &before)) return false;
-    bool changed = false;
-    int unchanged = 0;
-    for (int i = 0; i < 160; ++i) {
-        sleepFor(0.5);
-        if (!shootWindow(game, window, path, shot)) return false;
-        bool agree = shot->blockDifferenceFrom(before) < 0.01;
-        unchanged = agree ? unchanged + 1 : 0;
-        changed = changed || !agree;
-        if (unchanged >= 4 && (changed || i >= 60)) return true;
-        before = *shot;
-    }
-    return false;
-}
 
 double modifiedTime(const std::string& path) {
     struct stat info;
@@ -82,12 +68,12 @@ const e2e::Screenshot& centredStart() {
         e2e::VirtualDisplay display(kWindowWidth, kWindowHeight);
         e2e::GameProcess game(display.name());
         unsigned long window = game.waitForWindow("Torvimo Game", 120);
-        if (window && game.waitForOutput("Kugel 0x", 120) && shootAtRest(game, window, scratch, &shot))
+        if (window && game.waitForOutput("Kugel 0x", 120) && game.screenshotAtRest(window, scratch, &shot))
             std::rename(scratch.c_str(), path.c_str());
         else
             shot = e2e::Screenshot();
         std::remove(scratch.c_str());
-        game.holdKey("Escape", 0.5);
+        game.tapKey("Escape");
         game.waitForExit(60);
     }
     return shot;
@@ -97,50 +83,60 @@ const e2e::Screenshot& centredStart() {
 // taken in by the game before the next: GLFW puts the captured pointer back
 // at the window's centre once it has read a movement. Steps go to absolute
 // points, so no pointer acceleration changes their size.
-void moveCapturedPointerBy(const std::string& display, int dx, int dy) {
+void moveCapturedPointerBy(const CaptureCentre& centre, int dx, int dy) {
     const int step = 120;
     while (dx != 0 || dy != 0) {
         int sx = dx > 0 ? std::min(step, dx) : std::max(-step, dx);
         int sy = dy > 0 ? std::min(step, dy) : std::max(-step, dy);
-        e2e::movePointerTo(display, kCentreX + sx, kCentreY + sy);
+        e2e::movePointerTo(centre.display, centre.x + sx, centre.y + sy);
         dx -= sx;
         dy -= sy;
-        ASSERT_TRUE(e2e::waitForPointerAt(display, kCentreX, kCentreY, 30)) << "the game did not take in a movement in 30 s";
+        ASSERT_TRUE(e2e::waitForPointerAt(centre.display, centre.x, centre.y, 30))
+            << "the game did not take in a movement in 30 s; " << e2e::inputState(centre.display);
     }
 }
 
 // Moves the captured pointer by (dx, dy) and waits until the game has drawn
 // a frame that shows it: a small movement there and back is taken in after
 // that frame's swap (the turn by its last unit may not show).
-void turnCamera(const std::string& display, int dx, int dy) {
-    moveCapturedPointerBy(display, dx, dy);
-    moveCapturedPointerBy(display, 1, 0);
-    moveCapturedPointerBy(display, -1, 0);
+void turnCamera(const CaptureCentre& centre, int dx, int dy) {
+    moveCapturedPointerBy(centre, dx, dy);
+    moveCapturedPointerBy(centre, 1, 0);
+    moveCapturedPointerBy(centre, -1, 0);
 }
 
-// F1 as a person presses it: down until the game has switched, then up (held
-// on, it would switch again eleven frames later).
+// F1 tapped once its last press is eleven frames old (an option key fires
+// at most every eleventh frame; a press in between is lost): the game sees
+// one press however long its frames take. (Held until the game has
+// switched, it would switch again eleven frames later if the release came
+// later than that, as it may on a loaded machine.)
 void freeCursor(e2e::GameProcess& game, const std::string& display) {
-    ASSERT_TRUE(e2e::pointerGrabbed(display)) << "the cursor is not captured";
-    game.pressKey("F1");
-    bool freed = e2e::waitForPointerGrab(display, false, 30);
-    game.releaseKey("F1");
-    ASSERT_TRUE(freed) << "F1 did not free the cursor in 30 s";
+    ASSERT_TRUE(e2e::pointerGrabbed(display)) << "the cursor is not captured; " << e2e::inputState(display);
+    ASSERT_TRUE(game.waitElevenFrames(60)) << game.report();
+    ASSERT_TRUE(game.tapKey("F1"));
+    ASSERT_TRUE(e2e::waitForPointerGrab(display, false, 30)) << "F1 did not free the cursor in 30 s; "
+                                                             << e2e::inputState(display);
 }
 
-// The pointer must be away from the window's centre: a capture moves it there.
-void captureCursor(e2e::GameProcess& game, const std::string& display) {
-    game.pressKey("F1");
-    bool centred = e2e::waitForPointerAt(display, kCentreX, kCentreY, 30);
-    game.releaseKey("F1");
-    ASSERT_TRUE(centred) << "F1 did not capture the cursor in 30 s";
-    ASSERT_TRUE(e2e::pointerGrabbed(display));
+// The pointer must be away from the window's centre: a capture moves it
+// there, then grabs it. A look at the grab in between would hold the pointer
+// for a moment and make the game's grab fail: a movement taken in shows that
+// the capture is complete.
+void captureCursor(e2e::GameProcess& game, const CaptureCentre& centre) {
+    ASSERT_TRUE(game.waitElevenFrames(60)) << game.report();
+    ASSERT_TRUE(game.tapKey("F1"));
+    ASSERT_TRUE(e2e::waitForPointerAt(centre.display, centre.x, centre.y, 30))
+        << "F1 did not capture the cursor in 30 s; " << e2e::inputState(centre.display);
+    moveCapturedPointerBy(centre, 1, 0);
+    moveCapturedPointerBy(centre, -1, 0);
+    ASSERT_TRUE(e2e::pointerGrabbed(centre.display)) << e2e::inputState(centre.display);
 }
 
 struct PointerStart {
     const char* name;
     int screenWidth, screenHeight;
     int x, y;  // where the pointer is put before the game starts; -1: where the server puts it
+    bool windowManager;  // the game's window framed, placed and focused by Openbox
 };
 
 class PointerAwayFromTheCentre : public ::testing::TestWithParam<PointerStart> {
@@ -148,8 +144,13 @@ protected:
     void SetUp() override {
         ASSERT_NE(0, centredStart().width) << "no picture of the centred start";
         ASSERT_FALSE(display.name().empty()) << display.problem();
+        if (GetParam().windowManager) {
+            manager = std::make_unique<e2e::WindowManager>(display.name());
+            ASSERT_EQ("", manager->problem());
+        }
     }
     e2e::VirtualDisplay display{GetParam().screenWidth, GetParam().screenHeight};
+    std::unique_ptr<e2e::WindowManager> manager;
 };
 
 // Started with the pointer where the case puts it, the level shows the
@@ -164,22 +165,24 @@ TEST_P(PointerAwayFromTheCentre, LevelStartsLevelAndIsBuiltAgainLevelAfterAFall)
     if (start.x >= 0) e2e::movePointerTo(display.name(), start.x, start.y);
     int pointX = 0, pointY = 0;
     ASSERT_TRUE(e2e::pointerPosition(display.name(), &pointX, &pointY));
-    ASSERT_FALSE(pointX == kCentreX && pointY == kCentreY);
     e2e::GameProcess game(display.name());
 
     unsigned long window = game.waitForWindow("Torvimo Game", 120);
     ASSERT_NE(0u, window) << game.report();
+    CaptureCentre centre;
+    ASSERT_TRUE(findCaptureCentre(display.name(), window, &centre));
+    ASSERT_FALSE(pointX == centre.x && pointY == centre.y);
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
     e2e::Screenshot first;
-    ASSERT_TRUE(shootAtRest(game, window, std::string("start_") + start.name + ".png", &first));
+    ASSERT_TRUE(game.screenshotAtRest(window, std::string("start_") + start.name + ".png", &first));
     EXPECT_LT(viewDifference(first, centredStart()), kSameView);
 
     freeCursor(game, display.name());
     int freedX = -1, freedY = -1;
     ASSERT_TRUE(e2e::pointerPosition(display.name(), &freedX, &freedY));
     e2e::movePointerTo(display.name(), pointX, pointY);
-    captureCursor(game, display.name());
-    turnCamera(display.name(), freedX - pointX, freedY - pointY);
+    captureCursor(game, centre);
+    turnCamera(centre, freedX - pointX, freedY - pointY);
     freeCursor(game, display.name());
     int x = -1, y = -1;
     ASSERT_TRUE(e2e::pointerPosition(display.name(), &x, &y));
@@ -201,18 +204,20 @@ TEST_P(PointerAwayFromTheCentre, LevelStartsLevelAndIsBuiltAgainLevelAfterAFall)
     unsigned long again = game.waitForWindow("Torvimo Game", 60);
     ASSERT_NE(0u, again) << game.report();
     e2e::Screenshot rebuilt;
-    ASSERT_TRUE(shootAtRest(game, again, std::string("rebuilt_") + start.name + ".png", &rebuilt));
+    ASSERT_TRUE(game.screenshotAtRest(again, std::string("rebuilt_") + start.name + ".png", &rebuilt));
     EXPECT_LT(viewDifference(rebuilt, centredStart()), kSameView);
 
-    game.holdKey("Escape", 0.5);
+    game.tapKey("Escape");
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PointerAwayFromTheCentre,
-                         ::testing::Values(PointerStart{"FreshLargeScreen", 1280, 1024, -1, -1},
-                                           PointerStart{"TopLeftCorner", 1280, 1024, 0, 0},
-                                           PointerStart{"BottomRightCornerOfAWideScreen", 1920, 1080, 1919, 1079},
-                                           PointerStart{"InsideTheWindow", 1600, 1200, 900, 700}),
+                         ::testing::Values(PointerStart{"FreshLargeScreen", 1280, 1024, -1, -1, false},
+                                           PointerStart{"TopLeftCorner", 1280, 1024, 0, 0, false},
+                                           PointerStart{"BottomRightCornerOfAWideScreen", 1920, 1080, 1919, 1079, false},
+                                           PointerStart{"InsideTheWindow", 1600, 1200, 900, 700, false},
+                                           PointerStart{"BottomRightCornerUnderAWindowManager", 1920, 1080, 1919,
+                                                        1079, true}),
                          [](const ::testing::TestParamInfo<PointerStart>& info) { return std::string(info.param.name); });
 
 class CapturedMouse : public ::testing::Test {
@@ -226,24 +231,26 @@ protected:
 
 // 3 mouse units a degree: 360 units turn the camera by 120 degrees and 540 by
 // 180, both away from the start's view; 1080 turn it once round, back to it.
-// Held W then rolls the ball on, and every option key, held for a moment as
-// a person presses it, says what it switched to.
+// Held W then rolls the ball on, and every option key, tapped, says what it
+// switched to.
 TEST_F(CapturedMouse, TurnsTheCameraAtThreeUnitsADegreeWIsHeldAndOptionKeysSpeak) {
     e2e::movePointerTo(display.name(), 100, 900);
     e2e::GameProcess game(display.name());
     unsigned long window = game.waitForWindow("Torvimo Game", 120);
     ASSERT_NE(0u, window) << game.report();
+    CaptureCentre centre;
+    ASSERT_TRUE(findCaptureCentre(display.name(), window, &centre));
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
     e2e::Screenshot start, turned120, turned180, turned360, rolled;
-    ASSERT_TRUE(shootAtRest(game, window, "mouse_start.png", &start));
+    ASSERT_TRUE(game.screenshotAtRest(window, "mouse_start.png", &start));
     EXPECT_LT(viewDifference(start, centredStart()), kSameView);
 
-    turnCamera(display.name(), 360, 0);
-    ASSERT_TRUE(shootWindow(game, window, "mouse_120.png", &turned120));
-    turnCamera(display.name(), 180, 0);
-    ASSERT_TRUE(shootWindow(game, window, "mouse_180.png", &turned180));
-    turnCamera(display.name(), 540, 0);
-    ASSERT_TRUE(shootWindow(game, window, "mouse_360.png", &turned360));
+    turnCamera(centre, 360, 0);
+    ASSERT_TRUE(game.screenshotOfWindow(window, "mouse_120.png", &turned120));
+    turnCamera(centre, 180, 0);
+    ASSERT_TRUE(game.screenshotOfWindow(window, "mouse_180.png", &turned180));
+    turnCamera(centre, 540, 0);
+    ASSERT_TRUE(game.screenshotOfWindow(window, "mouse_360.png", &turned360));
     EXPECT_GT(viewDifference(turned120, start), kOtherView);
     EXPECT_GT(viewDifference(turned180, start), kOtherView);
     EXPECT_GT(viewDifference(turned180, turned120), kOtherView);
@@ -251,7 +258,7 @@ TEST_F(CapturedMouse, TurnsTheCameraAtThreeUnitsADegreeWIsHeldAndOptionKeysSpeak
 
     game.holdKey("w", 2.0);
     sleepFor(0.5);
-    ASSERT_TRUE(shootWindow(game, window, "mouse_after_w.png", &rolled));
+    ASSERT_TRUE(game.screenshotOfWindow(window, "mouse_after_w.png", &rolled));
     EXPECT_GT(rolled.blockDifferenceFrom(turned360), kSameView);  // the ground moved by
 
     const struct {
@@ -262,12 +269,10 @@ TEST_F(CapturedMouse, TurnsTheCameraAtThreeUnitsADegreeWIsHeldAndOptionKeysSpeak
                    {"F6", "Vertex-Array Mode\n"},
                    {"F8", "Frustum Culling deactivated\n"}};
     for (const auto& option : options) {
-        // Down until the game answers, then up, as a person does.
-        game.pressKey(option.key);
+        ASSERT_TRUE(game.tapKey(option.key));
         EXPECT_TRUE(game.waitForOutput(option.message, 30)) << option.key << "\n" << game.report();
-        game.releaseKey(option.key);
     }
-    game.holdKey("Escape", 0.5);
+    game.tapKey("Escape");
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
 }
 

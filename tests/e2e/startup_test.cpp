@@ -35,7 +35,9 @@ TEST_F(GameStartup, ReportsWindowContextAndShadersInOrderAndEndsOnEsc) {
     EXPECT_FALSE(e2e::windowResizable(display.name(), window));  // only the first attempt pins the size
     // Keys count once the frame loop reads them: after the last actor line.
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
-    game.holdKey("Escape", 0.5);
+    // Press and release reach the game between two frames (as every press
+    // may on a loaded machine); the game still sees the press.
+    game.tapKey("Escape");
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
     expectInOrder(game.output(), {"Ubernehme GameHandler\n", "GLFW initialized\n",
                                   "OpenGL 3.2 core context created\n", "GLEW initialized\n",
@@ -72,7 +74,7 @@ TEST_P(GameOnAnOlderDriver, GetsTheForwardCompatibleContextOfTheSecondAttemptInA
     ASSERT_NE(0u, window) << game.report();
     EXPECT_TRUE(e2e::windowResizable(display.name(), window));
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
-    game.holdKey("Escape", 0.5);
+    game.tapKey("Escape");
     EXPECT_EQ(0, game.waitForExit(60)) << game.report();
     expectInOrder(game.output(), {"GLFW initialized\n", "OpenGL 3.0 forward compatible context created\n",
                                   "GLEW initialized\n", "OpenGL Version: " + version,

@@ -112,6 +112,11 @@ bool openWindow(const WindowRequest& request) {
     if (!gWindow) return false;
     glfwMakeContextCurrent(gWindow);
     glfwSetWindowFocusCallback(gWindow, countFocusGain);
+    // The game reads key states once a frame. A key pressed and released
+    // between two reads (a quick tap, or any press on a loaded machine,
+    // where frames are long) would otherwise never be seen; sticky keys
+    // report it as pressed at the next read.
+    glfwSetInputMode(gWindow, GLFW_STICKY_KEYS, GLFW_TRUE);
     gOffsetX = gOffsetY = 0;
     return true;
 }

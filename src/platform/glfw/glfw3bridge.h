@@ -27,7 +27,8 @@ bool openWindow(const WindowRequest& request);
 void setTitle(const char* title);
 void setCursorCaptured(bool captured);
 // A character key ('W') or a function key number (1..12 as KeyFunction1 - n + 1)
-// or KeyEscape; true while pressed.
+// or KeyEscape; true while pressed and at the first read after a release, so
+// a press released between two reads is seen.
 bool isPressed(int key);
 void cursorPosition(int* x, int* y);
 bool windowOpen();
