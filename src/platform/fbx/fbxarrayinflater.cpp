@@ -9,6 +9,8 @@
 #include <sched.h>
 #endif
 
+#include "fbxsplitstream.h"
+#include <cstdlib>
 #include "fbxworkerpool.h"
 
 namespace {
@@ -71,16 +73,83 @@ bool FbxArrayInflater::inflateOrQueue(const uint8_t* source, size_t sourceLength
     return true;
 }
 
+// An array larger than an even share of the work would keep one thread busy
+// long after the others; it is split into as many pieces as threads.
+std::vector<std::unique_ptr<FbxSplitStream>> FbxArrayInflater::planSplits(const std::vector<Array>& arrays) {
+    std::vector<std::unique_ptr<FbxSplitStream>> splits(arrays.size());
+    const size_t threads = threadCount();
+    size_t total = 0;
+    for (const Array& a : arrays) total += a.targetLength;
+    // A piece costs two to three times the work of inflating its bytes
+    // whole (FbxSplitStream), which pays only for an array well above an
+    // even share of all the work; with two threads none is.
+    const size_t share = total / threads;
+    for (size_t i = 0; i < arrays.size(); ++i) {
+        const Array& a = arrays[i];
+        if (threads > 2 && a.targetLength >= kSplitBytes && a.targetLength > 2 * share)
+            splits[i].reset(new FbxSplitStream(a.source, a.sourceLength, a.target, a.targetLength, threads));
+    }
+    return splits;
+}
+
 bool FbxArrayInflater::inflateQueued() {
     std::vector<Array> arrays;
     arrays.swap(queue);
-    // Largest first, so the longest task is never started last.
-    std::stable_sort(arrays.begin(), arrays.end(),
-                     [](const Array& a, const Array& b) { return a.targetLength > b.targetLength; });
+    std::vector<std::unique_ptr<FbxSplitStream>> splits = planSplits(arrays);
+
+    // Whole arrays and pieces of split ones, the most work first, so the
+    // longest task is never started last; a piece's bytes count twice.
+    struct Task {
+        size_t array, piece, weight;
+    };
+    std::vector<Task> tasks;
+    for (size_t i = 0; i < arrays.size(); ++i) {
+        const size_t pieces = splits[i] ? splits[i]->pieceCount() : 1;
+        const size_t weight = (pieces > 1 ? 2 : 1) * arrays[i].targetLength / pieces;
+        for (size_t p = 0; p < pieces; ++p) tasks.push_back(Task{i, p, weight});
+    }
+    std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.weight > b.weight; });
     std::atomic<bool> damaged(false);
-    runOnThreads(arrays.size(), [&](size_t i, InflateStream& stream) {
-        const Array& a = arrays[i];
-        if (!damaged && !stream.inflate(a.source, a.sourceLength, a.target, a.targetLength)) damaged = true;
+    runOnThreads(tasks.size(), [&](size_t t, InflateStream& stream) {
+        const Task& task = tasks[t];
+        const Array& a = arrays[task.array];
+        if (damaged) return;
+        if (splits[task.array])
+            splits[task.array]->decodePiece(task.piece);
+        else if (!stream.inflate(a.source, a.sourceLength, a.target, a.targetLength))
+            damaged = true;
     });
-    return !damaged;
+    if (damaged) return false;
+    return finishSplits(arrays, splits);
+}
+
+// Puts the pieces of each split array together; an array whose pieces do not
+// fit, or whose checksum fails, is inflated whole, which decides.
+bool FbxArrayInflater::finishSplits(const std::vector<Array>& arrays,
+                                    std::vector<std::unique_ptr<FbxSplitStream>>& splits) {
+    std::vector<std::pair<size_t, size_t>> fills;  // array, piece
+    for (size_t i = 0; i < splits.size(); ++i) {
+        if (!splits[i]) continue;
+        if (!splits[i]->stitch()) {
+            splits[i].reset();
+            if (!inflateExactly(arrays[i].source, arrays[i].sourceLength, arrays[i].target, arrays[i].targetLength))
+                return false;
+            continue;
+        }
+        for (size_t p = 0; p < splits[i]->pieceCount(); ++p) fills.emplace_back(i, p);
+    }
+    // Pieces of the largest arrays first, as with the decoding.
+    auto pieceSize = [&](const std::pair<size_t, size_t>& fill) {
+        return arrays[fill.first].targetLength / splits[fill.first]->pieceCount();
+    };
+    std::stable_sort(fills.begin(), fills.end(), [&](const std::pair<size_t, size_t>& a, const std::pair<size_t, size_t>& b) {
+        return pieceSize(a) > pieceSize(b);
+    });
+    runOnThreads(fills.size(), [&](size_t f, InflateStream&) { splits[fills[f].first]->fillPiece(fills[f].second); });
+    for (size_t i = 0; i < splits.size(); ++i) {
+        if (!splits[i] || splits[i]->verify()) continue;
+        if (!inflateExactly(arrays[i].source, arrays[i].sourceLength, arrays[i].target, arrays[i].targetLength))
+            return false;
+    }
+    return true;
 }
