@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace testfiles {
 
@@ -22,7 +24,8 @@ std::string scratchPath(const std::string& name) {
     std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "none";
     for (char& c : test)
         if (c == '/') c = '_';
-    return ::testing::TempDir() + "tv_assets_" + test + "_" + name;
+    // The process id keeps suites run side by side on one machine apart.
+    return ::testing::TempDir() + "tv_assets_" + std::to_string(getpid()) + "_" + test + "_" + name;
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {

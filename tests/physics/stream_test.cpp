@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "physics/stream.h"
 #include "physics/userallocator.h"
@@ -158,7 +159,7 @@ TEST_F(Streams, ReadingAWriteBufferOrWritingAReadBufferIsReportedAndDoesNothing)
 }
 
 TEST(UserStreamFile, StoresAndReadsBackThroughAFile) {
-    std::string path = testing::TempDir() + "userstream_test.bin";
+    std::string path = testing::TempDir() + "userstream_test_" + std::to_string(getpid()) + ".bin";
     {
         UserStream out(path.c_str(), false);
         ASSERT_NE(out.file, nullptr);

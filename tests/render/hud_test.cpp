@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "assets/image.h"
@@ -195,7 +196,7 @@ TEST_F(HudTest, AQuadModelWithoutImageLeavesTheZeroBlank) {
 // row as stored (row 0 first).
 template <typename Pixel>
 std::string writeBmp(const char* name, int width, int height, Pixel pixel) {
-    std::string path = std::string("/tmp/") + name;
+    std::string path = "/tmp/" + std::to_string(getpid()) + "_" + name;
     int stride = (width * 3 + 3) / 4 * 4;
     std::vector<unsigned char> file(54 + static_cast<size_t>(stride) * height, 0);
     auto put32 = [&](size_t at, uint32_t value) {
