@@ -1,18 +1,48 @@
 #include "kfbximporter.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fbxbinaryparser.h"
 #include "fbxrecord.h"
 #include "fbxscenebuilder.h"
 #include "fbxtextparser.h"
+#include "fbxworkerpool.h"
 #include "kfbxscene.h"
 #include "kfbxsdkmanager.h"
 
 namespace {
+
+// A large file is read in slices side by side: the copy out of the system's
+// file cache takes most of the time a read takes, and on one thread it runs
+// at one core's copying speed.
+const size_t kReadSlice = size_t(1) << 20;
+
+// Reads [first, end) of the file at those places in `out`.
+bool readRange(int fd, uint8_t* out, size_t first, size_t end) {
+    while (first < end) {
+        const ssize_t got = pread(fd, out + first, end - first, static_cast<off_t>(first));
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR) continue;
+            return false;
+        }
+        first += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool readInSlices(int fd, uint8_t* out, size_t size) {
+    std::atomic<bool> sound(true);
+    FbxWorkerPool::instance().runSlices(size, kReadSlice, [&](size_t first, size_t end) {
+        if (sound && !readRange(fd, out, first, end)) sound = false;
+    });
+    return sound;
+}
 
 // Reads a regular file in one go; anything else (a folder, a missing file)
 // is refused, and so is a file larger than any import may build. Returns
@@ -29,7 +59,7 @@ std::string readWholeFile(const std::string& path, FbxBuffer<uint8_t>& out) {
     } else {
         try {
             out.resize(static_cast<size_t>(info.st_size));
-            if (std::fread(out.data(), 1, out.size(), file) != out.size()) problem = "cannot read " + path;
+            if (!readInSlices(fileno(file), out.data(), out.size())) problem = "cannot read " + path;
         } catch (const std::bad_alloc&) {
             problem = "not enough memory to read the file";
         }
