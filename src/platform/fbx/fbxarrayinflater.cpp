@@ -97,18 +97,21 @@ bool FbxArrayInflater::inflateQueued() {
     arrays.swap(queue);
     std::vector<std::unique_ptr<FbxSplitStream>> splits = planSplits(arrays);
 
-    // Whole arrays and pieces of split ones, the most work first, so the
-    // longest task is never started last; a piece's bytes count twice.
+    // Whole arrays first, largest first, then the pieces: a whole array
+    // cannot be shared out, so one started last would keep its thread busy
+    // after the others, while pieces are short and fill the gaps.
     struct Task {
         size_t array, piece, weight;
+        bool whole;
     };
     std::vector<Task> tasks;
     for (size_t i = 0; i < arrays.size(); ++i) {
         const size_t pieces = splits[i] ? splits[i]->pieceCount() : 1;
-        const size_t weight = (pieces > 1 ? 2 : 1) * arrays[i].targetLength / pieces;
-        for (size_t p = 0; p < pieces; ++p) tasks.push_back(Task{i, p, weight});
+        for (size_t p = 0; p < pieces; ++p) tasks.push_back(Task{i, p, arrays[i].targetLength / pieces, !splits[i]});
     }
-    std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.weight > b.weight; });
+    std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) {
+        return a.whole != b.whole ? a.whole : a.weight > b.weight;
+    });
     std::atomic<bool> damaged(false);
     runOnThreads(tasks.size(), [&](size_t t, InflateStream& stream) {
         const Task& task = tasks[t];
