@@ -768,7 +768,7 @@ void printCpuParts(const Usage& layer, const Usage& bullet, const Usage& plain) 
     if (!perFrame("Frame_BulletThread", bulletThread) || !perFrame("Frame_LayerInline", layerInline)) return;
     double bulletOver = bulletThread.cpu - bullet.cpu - plain.cpu;
     std::printf("\nThe cpu of all threads taken apart, a frame in ms:\n");
-    std::printf("  Bullet itself on a plain thread %.4f vs inline %.4f + one wake-up and sleep %.4f: %s by %.4f\n",
+    std::printf("  Bullet itself on a plain thread %.4f vs inline %.4f + one wake-up and sleep %.4f: %s (%+.4f)\n",
                 bulletThread.cpu, bullet.cpu, plain.cpu, bulletOver <= 0 ? "met" : "NOT met", bulletOver);
     std::printf("  a step on the other thread vs inline: Bullet %.4f vs %.4f, layer %.4f vs %.4f\n",
                 bulletThread.threadCpu - plain.threadCpu, bullet.cpu, layer.threadCpu - plain.threadCpu,
