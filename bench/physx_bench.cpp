@@ -761,8 +761,8 @@ bool perFrame(const std::string& row, Usage& figures) {
 
 // The processor time taken apart, from the rows that isolate each part:
 // Bullet itself held to the same goal on a plain thread, what a step costs
-// on another thread (its thread's time less a plain thread's) against
-// inline, and what each hand-off adds to stepping inline.
+// on another thread against inline (where the frame's other physics calls
+// are counted with it), and what each hand-off adds to stepping inline.
 void printCpuParts(const Usage& layer, const Usage& bullet, const Usage& plain) {
     Usage bulletThread, layerInline;
     if (!perFrame("Frame_BulletThread", bulletThread) || !perFrame("Frame_LayerInline", layerInline)) return;
@@ -770,7 +770,8 @@ void printCpuParts(const Usage& layer, const Usage& bullet, const Usage& plain) 
     std::printf("\nThe cpu of all threads taken apart, a frame in ms:\n");
     std::printf("  Bullet itself on a plain thread %.4f vs inline %.4f + one wake-up and sleep %.4f: %s (%+.4f)\n",
                 bulletThread.cpu, bullet.cpu, plain.cpu, bulletOver <= 0 ? "met" : "NOT met", bulletOver);
-    std::printf("  a step on the other thread vs inline: Bullet %.4f vs %.4f, layer %.4f vs %.4f\n",
+    std::printf("  the step on the other thread (its thread's cpu less a plain thread's) vs the frame's physics"
+                " inline: Bullet %.4f vs %.4f, layer %.4f vs %.4f\n",
                 bulletThread.threadCpu - plain.threadCpu, bullet.cpu, layer.threadCpu - plain.threadCpu,
                 layerInline.cpu);
     std::printf("  handing the step off, beyond stepping inline: layer %.4f, Bullet's plain hand-off %.4f\n",
