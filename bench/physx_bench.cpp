@@ -4,10 +4,11 @@
 //
 // The direct world has the layer's settings (contact pools, material
 // averages, sleeping, bounce threshold, split impulses, smooth mesh edges,
-// the spin cap) and tests its triggers as the layer does: after every fixed
-// step, each trigger's box against the boxes of the dynamic bodies, then the
-// exact sphere or box test, pairs kept from step to step to tell "enter",
-// "stay" and "leave", the events handed out when the frame collects them.
+// the spin cap, Bullet's profiler off) and tests its triggers as the layer
+// does: after every fixed step, each trigger's box against the boxes of the
+// dynamic bodies, then the exact sphere or box test, pairs kept from step to
+// step to tell "enter", "stay" and "leave", the events handed out when the
+// frame collects them.
 //
 // Level_*: a frame steps and collects at once.
 //   BulletInline / LayerInline: the step on the calling thread (target: the
@@ -20,7 +21,9 @@
 // Frame_*: the frame loop's shape: start the step, do a fixed piece of other
 //   work (standing for drawing, a few milliseconds), then collect. Bullet
 //   steps inline before the work; the layer runs as the game does, on its
-//   simulation thread beside the work.
+//   simulation thread beside the work. Two more rows take the comparison
+//   apart: Bullet on a plain condition-variable thread beside the work
+//   (BulletThread), and the layer stepping inline before it (LayerInline).
 // HandOff_*: the same frames over an empty scene; the work alone; and the
 //   work beside one wake-up and sleep of a plain condition-variable thread
 //   that does nothing.
@@ -36,13 +39,14 @@
 // varies more than what the rows differ by): Frame_LayerWorker's wall below
 // Frame_BulletInline's; its cpu above Bullet's by no more than
 // HandOff_PlainThread's (one wake-up and sleep of a thread); at most two
-// wake-ups a frame.
+// wake-ups a frame. Then the processor time taken apart (printCpuParts).
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <LinearMath/btAabbUtil2.h>
+#include <LinearMath/btQuickprof.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -463,6 +467,8 @@ public:
         };
         gDeactivationTime = 0.4f;
         gContactAddedCallback = smoothEdges;
+        btSetCustomEnterProfileZoneFunc([](const char*) {});
+        btSetCustomLeaveProfileZoneFunc([] {});
         world.setGravity(btVector3(0, -9.8f, 0));
         world.getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
         world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
@@ -500,14 +506,18 @@ public:
         collect();
     }
 
-    // Returns the seconds spent in the physics calls.
+    // Returns the seconds spent in the physics calls. Stepped inline, the
+    // step runs before the work; on its own thread, beside it.
     double gameFrame(int n) {
         Clock::time_point start = Clock::now();
         startStep(n);
-        collect();
+        if (!stepThread) collect();
         double physics = secondsSince(start);
         OtherWork::run();
-        return physics;
+        if (!stepThread) return physics;
+        start = Clock::now();
+        collect();
+        return physics + secondsSince(start);
     }
 
     long threadSteps() const { return stepThread ? stepsStarted : 0; }
@@ -697,6 +707,12 @@ void BM_Frame_BulletInline(benchmark::State& state) {
 void BM_Frame_LayerWorker(benchmark::State& state) {
     runGameFrames<LayerLevel>(state, "Frame_LayerWorker", kWorker, kTriggers);
 }
+void BM_Frame_BulletThread(benchmark::State& state) {
+    runGameFrames<DirectLevel>(state, "Frame_BulletThread", kTriggers, true);
+}
+void BM_Frame_LayerInline(benchmark::State& state) {
+    runGameFrames<LayerLevel>(state, "Frame_LayerInline", kInline, kTriggers);
+}
 void BM_HandOff_WorkAlone(benchmark::State& state) {
     runFrames<WorkAlone>(state, "HandOff_WorkAlone", kGameFrames, gameFrameOf<WorkAlone>);
 }
@@ -719,6 +735,8 @@ PHYSX_BENCHMARK(BM_Solid_BulletInline);
 PHYSX_BENCHMARK(BM_Solid_LayerInline);
 PHYSX_BENCHMARK(BM_Frame_BulletInline);
 PHYSX_BENCHMARK(BM_Frame_LayerWorker);
+PHYSX_BENCHMARK(BM_Frame_BulletThread);
+PHYSX_BENCHMARK(BM_Frame_LayerInline);
 PHYSX_BENCHMARK(BM_HandOff_WorkAlone);
 PHYSX_BENCHMARK(BM_HandOff_PlainThread);
 PHYSX_BENCHMARK(BM_HandOff_BulletInline);
@@ -737,7 +755,27 @@ bool perFrame(const std::string& row, Usage& figures) {
     figures.wall = median([](const Usage& u) { return u.wall - u.workWall; });
     figures.cpu = median([](const Usage& u) { return u.cpu - u.work; });
     figures.sleeps = median([](const Usage& u) { return u.sleeps; });
+    figures.threadCpu = median([](const Usage& u) { return u.threadCpu; });
     return true;
+}
+
+// The processor time taken apart, from the rows that isolate each part:
+// Bullet itself held to the same goal on a plain thread, what a step costs
+// on another thread against inline (where the frame's other physics calls
+// are counted with it), and what each hand-off adds to stepping inline.
+void printCpuParts(const Usage& layer, const Usage& bullet, const Usage& plain) {
+    Usage bulletThread, layerInline;
+    if (!perFrame("Frame_BulletThread", bulletThread) || !perFrame("Frame_LayerInline", layerInline)) return;
+    double bulletOver = bulletThread.cpu - bullet.cpu - plain.cpu;
+    std::printf("\nThe cpu of all threads taken apart, a frame in ms:\n");
+    std::printf("  Bullet itself on a plain thread %.4f vs inline %.4f + one wake-up and sleep %.4f: %s (%+.4f)\n",
+                bulletThread.cpu, bullet.cpu, plain.cpu, bulletOver <= 0 ? "met" : "NOT met", bulletOver);
+    std::printf("  the step on the other thread (its thread's cpu less a plain thread's) vs the frame's physics"
+                " inline: Bullet %.4f vs %.4f, layer %.4f vs %.4f\n",
+                bulletThread.threadCpu - plain.threadCpu, bullet.cpu, layer.threadCpu - plain.threadCpu,
+                layerInline.cpu);
+    std::printf("  handing the step off, beyond stepping inline: layer %.4f, Bullet's plain hand-off %.4f\n",
+                layer.cpu - layerInline.cpu, bulletThread.cpu - bullet.cpu);
 }
 
 void printGoals() {
@@ -752,6 +790,7 @@ void printGoals() {
                 layer.cpu, bullet.cpu, plain.cpu, layer.cpu <= bullet.cpu + plain.cpu ? "met" : "NOT met");
     std::printf("  wake-ups of the simulation thread: %.2f: %s\n", layer.sleeps,
                 layer.sleeps <= 2 ? "at most two, met" : "more than two");
+    printCpuParts(layer, bullet, plain);
 }
 
 } // namespace

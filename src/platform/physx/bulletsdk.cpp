@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <LinearMath/btQuickprof.h>
 
 #include <algorithm>
 #include <mutex>
@@ -38,8 +39,13 @@ bool smoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* other,
     return true;
 }
 
+void enterNoProfileZone(const char*) {}
+void leaveNoProfileZone() {}
+
 // Bullet keeps these settings process-wide: materials combine as averages,
-// a body at rest falls asleep after 0.4 s, mesh edges are smoothed.
+// a body at rest falls asleep after 0.4 s, mesh edges are smoothed. Its
+// built-in profiler, which reads the clock and walks a tree of timings at
+// every stage of every step, is switched off: nothing reads its figures.
 void configureBullet() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -47,6 +53,8 @@ void configureBullet() {
         gCalculateCombinedFrictionCallback = averageFriction;
         gCalculateCombinedRestitutionCallback = averageRestitution;
         gDeactivationTime = btScalar(0.4);
+        btSetCustomEnterProfileZoneFunc(enterNoProfileZone);
+        btSetCustomLeaveProfileZoneFunc(leaveNoProfileZone);
     });
 }
 
