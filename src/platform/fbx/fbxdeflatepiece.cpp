@@ -332,7 +332,7 @@ FbxDeflatePiece::~FbxDeflatePiece() {
 // Tokens: a tag below 0x80 and that many literal bytes, or a match of three
 // bytes: 0x80 | the distance less one's high seven bits, its low eight bits,
 // the length less three.
-void FbxDeflatePiece::recordLiteral(uint8_t byte) {
+inline void FbxDeflatePiece::recordLiteral(uint8_t byte) {
     if (!tokensWhole) return;
     if (literalRun != kNoRun && tokens.data[literalRun] < 0x7f && tokens.base + 1 <= tokens.capacity) {
         ++tokens.data[literalRun];
@@ -348,7 +348,7 @@ void FbxDeflatePiece::recordLiteral(uint8_t byte) {
     tokens.data[tokens.base++] = byte;
 }
 
-void FbxDeflatePiece::recordMatch(size_t length, size_t distance) {
+inline void FbxDeflatePiece::recordMatch(size_t length, size_t distance) {
     if (!tokensWhole) return;
     if (tokens.base + 3 > tokens.capacity) {
         tokensWhole = false;
@@ -369,7 +369,11 @@ bool FbxDeflatePiece::replay(const uint8_t* tokenData, size_t tokenCount, uint8_
         const uint8_t tag = tokenData[t++];
         if (tag < 0x80) {
             if (tag > tokenCount - t || tag > targetLength - at) return false;
-            std::memcpy(target + at, tokenData + t, tag);
+            // A short run is copied sixteen bytes at once where both sides have room.
+            if (tag <= 16 && tokenCount - t >= 16 && targetLength - at >= 16)
+                std::memcpy(target + at, tokenData + t, 16);
+            else
+                std::memcpy(target + at, tokenData + t, tag);
             t += tag;
             at += tag;
             continue;
@@ -393,32 +397,51 @@ bool FbxDeflatePiece::replay(const uint8_t* tokenData, size_t tokenCount, uint8_
     return at == targetLength;
 }
 
+namespace {
+
+// Whether the lengths of the code-length code of a dynamic block header at
+// `bit` make a complete code, as every sound block's do.
+bool completeCodeLengthCode(const uint8_t* stream, uint64_t bit) {
+    uint64_t word;
+    std::memcpy(&word, stream + (bit >> 3), sizeof(word));
+    word >>= bit & 7;
+    const unsigned codeLengthCount = static_cast<unsigned>((word >> 13) & 15) + 4;
+    const uint64_t lengthsBit = bit + 17;
+    std::memcpy(&word, stream + (lengthsBit >> 3), sizeof(word));
+    word >>= lengthsBit & 7;
+    unsigned kraft = 0;
+    for (unsigned i = 0; i < codeLengthCount && kraft <= 128; ++i) {
+        const unsigned len = static_cast<unsigned>((word >> (3 * i)) & 7);
+        if (len != 0) kraft += 128u >> len;
+    }
+    return kraft == 128;
+}
+
+} // namespace
+
 bool FbxDeflatePiece::findBlock(const uint8_t* stream, size_t length, uint64_t from, uint64_t to, uint64_t& found) {
     const uint64_t lastBit = length >= 16 ? (uint64_t(length) - 16) * 8 : 0;
     to = std::min(to, lastBit);
     uint8_t lengths[286 + 30];
-    for (uint64_t bit = from; bit < to; ++bit) {
-        uint64_t word, lengthsWord;
-        std::memcpy(&word, stream + (bit >> 3), sizeof(word));
-        word >>= bit & 7;
-        // Not final or final, type 2 (dynamic), then at most 286 and 30 codes.
-        if (((word >> 1) & 3) != 2 || ((word >> 3) & 31) > 29 || ((word >> 8) & 31) > 29) continue;
-        // The code-length code must be complete.
-        const unsigned codeLengthCount = static_cast<unsigned>((word >> 13) & 15) + 4;
-        const uint64_t lengthsBit = bit + 17;
-        std::memcpy(&lengthsWord, stream + (lengthsBit >> 3), sizeof(lengthsWord));
-        lengthsWord >>= lengthsBit & 7;
-        unsigned kraft = 0;
-        for (unsigned i = 0; i < codeLengthCount; ++i) {
-            unsigned len = static_cast<unsigned>((lengthsWord >> (3 * i)) & 7);
-            if (len != 0) kraft += 128u >> len;
-        }
-        if (kraft != 128) continue;
-        BitReader bits(stream, length, bit + 3);
-        unsigned literalCount = 0, distanceCount = 0;
-        if (readCodeLengths(bits, lengths, literalCount, distanceCount) && !bits.overran()) {
-            found = bit;
-            return true;
+    // 32 places at a time: the block type must be 2 (dynamic) and neither
+    // count may name more codes than there are (30 or 31 would).
+    for (uint64_t base = from; base < to; base += 32) {
+        uint64_t word;
+        std::memcpy(&word, stream + (base >> 3), sizeof(word));
+        word >>= base & 7;
+        uint64_t places = ~(word >> 1) & (word >> 2);
+        places &= ~((word >> 4) & (word >> 5) & (word >> 6) & (word >> 7));
+        places &= ~((word >> 9) & (word >> 10) & (word >> 11) & (word >> 12));
+        places &= 0xffffffffu;
+        for (; places != 0; places &= places - 1) {
+            const uint64_t bit = base + static_cast<unsigned>(__builtin_ctzll(places));
+            if (bit >= to || !completeCodeLengthCode(stream, bit)) continue;
+            BitReader bits(stream, length, bit + 3);
+            unsigned literalCount = 0, distanceCount = 0;
+            if (readCodeLengths(bits, lengths, literalCount, distanceCount) && !bits.overran()) {
+                found = bit;
+                return true;
+            }
         }
     }
     return false;
