@@ -640,7 +640,9 @@ bool FbxDeflatePiece::decodeBlock(BitReader& bits, unsigned type, Table& literal
 
 bool FbxDeflatePiece::decode(uint64_t start, uint64_t stop) {
     if (start >= uint64_t(size) * 8) return false;
-    std::unique_ptr<Table> literals(new Table), distances(new Table);
+    // Each thread keeps its tables: made anew for every piece, they came from
+    // the thread's own heap, which gave their pages back between loads.
+    thread_local std::unique_ptr<Table> literals(new Table), distances(new Table);
     BitReader bits(data, size, start);
     for (;;) {
         bits.refill();

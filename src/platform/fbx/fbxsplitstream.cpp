@@ -7,6 +7,7 @@
 #include <new>
 
 #include "fbxdeflatepiece.h"
+#include "fbxlargeblock.h"
 
 namespace {
 
@@ -52,6 +53,10 @@ FbxSplitStream::FbxSplitStream(const uint8_t* zlibStream, size_t zlibLength, uin
     }
 }
 
+FbxSplitStream::~FbxSplitStream() {
+    if (windows != nullptr) FbxLargeBlock::release(windows, windowBytes);
+}
+
 // A piece much larger than its share means a poor split; the stream is then
 // inflated whole.
 size_t FbxSplitStream::limitOf() const {
@@ -78,7 +83,6 @@ void FbxSplitStream::decodePiece(size_t index) {
         piece.end = decoder->endBit();
         piece.final = decoder->reachedFinalBlock();
         piece.length = decoder->outputCount();
-        if (!first) piece.tail.assign(decoder->tail(), decoder->tail() + std::min(piece.length, FbxDeflatePiece::kWindow));
         if (first) decoder.reset();
     } catch (const std::bad_alloc&) {
         piece.decoded = false;
@@ -101,10 +105,14 @@ bool FbxSplitStream::stitch() {
     // Every later piece needs a whole window within the array.
     if (pieces.size() > 1 && pieces[0].length < FbxDeflatePiece::kWindow) return false;
     try {
-        for (size_t i = 1; i < pieces.size(); ++i) fillWindow(i);
+        // At least a mapped block's size, so that it is kept between loads.
+        windowBytes = std::max((pieces.size() - 1) * FbxDeflatePiece::kWindow, FbxLargeBlock::kMappedFrom);
+        windows = static_cast<uint8_t*>(FbxLargeBlock::allocate(windowBytes));
     } catch (const std::bad_alloc&) {
+        windowBytes = 0;
         return false;
     }
+    for (size_t i = 1; i < pieces.size(); ++i) fillWindow(i);
     return true;
 }
 
@@ -114,16 +122,17 @@ bool FbxSplitStream::stitch() {
 void FbxSplitStream::fillWindow(size_t index) {
     const size_t w = FbxDeflatePiece::kWindow;
     Piece& piece = pieces[index];
-    piece.window.resize(w);
+    piece.window = windows + (index - 1) * w;
     if (index == 1) {
-        std::memcpy(piece.window.data(), target + piece.offset - w, w);
+        std::memcpy(piece.window, target + piece.offset - w, w);
         return;
     }
     const Piece& before = pieces[index - 1];
-    const size_t fromTail = before.tail.size(), kept = w - fromTail;
-    std::memcpy(piece.window.data(), before.window.data() + fromTail, kept);
+    const uint16_t* tail = before.decoder->tail();
+    const size_t fromTail = std::min(before.length, w), kept = w - fromTail;
+    std::memcpy(piece.window, before.window + fromTail, kept);
     for (size_t k = 0; k < fromTail; ++k) {
-        const uint16_t s = before.tail[k];
+        const uint16_t s = tail[k];
         piece.window[kept + k] = s < 256 ? static_cast<uint8_t>(s) : before.window[s - 256];
     }
 }
@@ -132,12 +141,12 @@ void FbxSplitStream::fillPiece(size_t index) {
     Piece& piece = pieces[index];
     if (index > 0 && sound && piece.decoder && piece.decoder->tokensKept()) {
         if (!FbxDeflatePiece::replay(piece.decoder->tokenData(), piece.decoder->tokenCount(), target + piece.offset,
-                                     piece.length, piece.window.data()))
+                                     piece.length, piece.window))
             sound = false;
     } else if (index > 0 && sound) {
         const uint64_t stop = index + 1 < pieces.size() ? pieces[index + 1].start : ~uint64_t(0);
         try {
-            FbxDeflatePiece decoder(body, bodyLength, target + piece.offset, piece.length, piece.window.data());
+            FbxDeflatePiece decoder(body, bodyLength, target + piece.offset, piece.length, piece.window);
             if (!decoder.decode(piece.start, stop) || decoder.outputCount() != piece.length || decoder.endBit() != piece.end)
                 sound = false;
         } catch (const std::bad_alloc&) {

@@ -30,6 +30,9 @@ public:
     // in (tests take 0, so that every piece is decoded again).
     FbxSplitStream(const uint8_t* zlibStream, size_t zlibLength, uint8_t* target, size_t targetLength,
                    size_t pieces, size_t tokenBudget = kHalfAPiece);
+    ~FbxSplitStream();
+    FbxSplitStream(const FbxSplitStream&) = delete;
+    FbxSplitStream& operator=(const FbxSplitStream&) = delete;
 
     size_t pieceCount() const { return pieces.size(); }
     // May run on any thread, one call per piece: the first decoding (for the
@@ -51,8 +54,7 @@ private:
         bool decoded = false, final = false;
         size_t offset = 0, length = 0;  // in the target
         uint32_t checksum = 1;          // Adler-32 of its bytes, once filled in
-        std::vector<uint16_t> tail;     // its last symbols, from the first decoding
-        std::vector<uint8_t> window;    // the bytes before it, once stitched
+        uint8_t* window = nullptr;      // the bytes before it, once stitched
         std::unique_ptr<FbxDeflatePiece> decoder;  // its first decoding, until filled in
     };
 
@@ -67,4 +69,8 @@ private:
     bool headerSound;
     std::atomic<bool> sound;
     std::vector<Piece> pieces;
+    // The windows of all pieces but the first, in one block kept between
+    // loads like the arrays' (FbxLargeBlock).
+    uint8_t* windows = nullptr;
+    size_t windowBytes = 0;
 };
