@@ -9,8 +9,8 @@
 #include <sched.h>
 #endif
 
+#include "fbxlargeblock.h"
 #include "fbxsplitstream.h"
-#include <cstdlib>
 #include "fbxworkerpool.h"
 
 namespace {
@@ -82,7 +82,10 @@ std::vector<std::unique_ptr<FbxSplitStream>> FbxArrayInflater::planSplits(const 
     for (const Array& a : arrays) total += a.targetLength;
     // A piece costs two to three times the work of inflating its bytes
     // whole (FbxSplitStream), which pays only for an array well above an
-    // even share of all the work; with two threads none is.
+    // even share of all the work; with two threads none is. Nor does it pay
+    // in a load whose memory is all fresh (the first in a process): the
+    // pieces' own blocks would cost more in page faults than they save.
+    if (FbxLargeBlock::inFreshLoad()) return splits;
     const size_t share = total / threads;
     for (size_t i = 0; i < arrays.size(); ++i) {
         const Array& a = arrays[i];

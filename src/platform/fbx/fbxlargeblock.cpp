@@ -152,6 +152,11 @@ public:
         return keptTotal;
     }
 
+    bool freshLoad() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return loadsRunning > 0 && !loadFoundKept;
+    }
+
 private:
     struct Kept {
         void* block;
@@ -231,4 +236,5 @@ void FbxLargeBlock::release(void* block, size_t bytes) {
 
 void FbxLargeBlock::beginLoad() { BlockPool::instance().beginLoad(); }
 void FbxLargeBlock::endLoad() { BlockPool::instance().endLoad(); }
+bool FbxLargeBlock::inFreshLoad() { return BlockPool::instance().freshLoad(); }
 size_t FbxLargeBlock::keptBytes() { return BlockPool::instance().keptBytes(); }

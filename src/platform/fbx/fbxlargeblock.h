@@ -59,6 +59,9 @@ public:
     // overlap (several threads); they count as one until the last ends.
     static void beginLoad();
     static void endLoad();
+    // Whether a load is running that began with nothing kept: every block it
+    // asks for is fresh memory.
+    static bool inFreshLoad();
 
     // Released blocks kept for reuse, in bytes.
     static size_t keptBytes();
