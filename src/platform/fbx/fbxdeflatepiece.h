@@ -6,12 +6,13 @@
 //    learn where it ends, how long it is, and what its own last 32 KiB are.
 //    What it copies from the window is kept as a reference: each output
 //    symbol is a byte (below 256) or 256 + i for byte i of the window. Only
-//    the last window's worth of symbols is kept, so this takes no memory
-//    that grows with the piece;
+//    the last window's worth of symbols is kept; the piece's literals and
+//    matches are kept too, within a budget;
 //  - then, once the windows are known (each piece's window is the tail of
-//    the one before it, filled in through that piece's own window), straight
-//    into its place in the array. The stream's first piece has no window
-//    and is decoded into place at once.
+//    the one before it, filled in through that piece's own window), into its
+//    place in the array: replayed from its literals and matches, or, where
+//    they did not fit the budget, decoded again. The stream's first piece
+//    has no window and is decoded into place at once.
 //
 // Malformed data, and the rare forms this decoder does not take (incomplete
 // literal codes), stop it with false; the caller then inflates the stream
