@@ -129,6 +129,10 @@ bool FbxArrayInflater::inflateQueued() {
     return finishSplits(arrays, splits);
 }
 
+bool FbxArrayInflater::inflateWhole(const Array& a) {
+    return inflateExactly(a.source, a.sourceLength, a.target, a.targetLength);
+}
+
 // Puts the pieces of each split array together; an array whose pieces do not
 // fit, or whose checksum fails, is inflated whole, which decides.
 bool FbxArrayInflater::finishSplits(const std::vector<Array>& arrays,
@@ -138,8 +142,7 @@ bool FbxArrayInflater::finishSplits(const std::vector<Array>& arrays,
         if (!splits[i]) continue;
         if (!splits[i]->stitch()) {
             splits[i].reset();
-            if (!inflateExactly(arrays[i].source, arrays[i].sourceLength, arrays[i].target, arrays[i].targetLength))
-                return false;
+            if (!inflateWhole(arrays[i])) return false;
             continue;
         }
         for (size_t p = 0; p < splits[i]->pieceCount(); ++p) fills.emplace_back(i, p);
@@ -154,8 +157,7 @@ bool FbxArrayInflater::finishSplits(const std::vector<Array>& arrays,
     runOnThreads(fills.size(), [&](size_t f, InflateStream&) { splits[fills[f].first]->fillPiece(fills[f].second); });
     for (size_t i = 0; i < splits.size(); ++i) {
         if (!splits[i] || splits[i]->verify()) continue;
-        if (!inflateExactly(arrays[i].source, arrays[i].sourceLength, arrays[i].target, arrays[i].targetLength))
-            return false;
+        if (!inflateWhole(arrays[i])) return false;
     }
     return true;
 }

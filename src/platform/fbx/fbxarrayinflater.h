@@ -49,6 +49,8 @@ private:
     };
 
     std::vector<std::unique_ptr<FbxSplitStream>> planSplits(const std::vector<Array>& arrays);
+    // On the calling thread: where pieces did not fit or sum up.
+    static bool inflateWhole(const Array& a);
     bool finishSplits(const std::vector<Array>& arrays, std::vector<std::unique_ptr<FbxSplitStream>>& splits);
 
     std::vector<Array> queue;

@@ -384,14 +384,9 @@ bool FbxDeflatePiece::replay(const uint8_t* tokenData, size_t tokenCount, uint8_
         t += 2;
         if (length > targetLength - at) return false;
         uint8_t* out = target + at;
-        size_t k = 0;
-        if (distance > at) {
-            const size_t back = distance - at;
-            if (back > kWindow || window == nullptr) return false;
-            k = std::min(length, back);
-            std::memcpy(out, window + (kWindow - back), k);
-        }
-        copyBack(out, distance, length, k, length + kCopyStep <= targetLength - at);
+        const long k = windowPart(out, window, at, distance, length);
+        if (k < 0) return false;
+        copyBack(out, distance, length, static_cast<size_t>(k), length + kCopyStep <= targetLength - at);
         at += length;
     }
     return at == targetLength;
@@ -474,7 +469,8 @@ template <typename T> T* FbxDeflatePiece::room(size_t more) {
 // Writes what a match starting `reach` entries into the piece copies from
 // before the piece: references to the window, or the window's bytes where
 // they are known. The number written, or -1 where the match may not reach.
-template <typename T> long FbxDeflatePiece::windowPart(T* out, size_t reach, size_t distance, size_t length) const {
+template <typename T>
+long FbxDeflatePiece::windowPart(T* out, const uint8_t* window, size_t reach, size_t distance, size_t length) {
     if (distance <= reach) return 0;
     const size_t back = distance - reach;
     if (back > kWindow) return -1;
@@ -483,7 +479,7 @@ template <typename T> long FbxDeflatePiece::windowPart(T* out, size_t reach, siz
         for (size_t k = 0; k < fromWindow; ++k) out[k] = static_cast<T>(256 + first + k);
     } else {
         if (window == nullptr) return -1;
-        for (size_t k = 0; k < fromWindow; ++k) out[k] = static_cast<T>(window[first + k]);
+        std::copy(window + first, window + first + fromWindow, out);
     }
     return static_cast<long>(fromWindow);
 }
@@ -496,7 +492,7 @@ template <typename T> bool FbxDeflatePiece::copyMatch(size_t length, size_t dist
     if (out == nullptr) return false;
     // Only entries from the piece's start are kept where the block never slid.
     const size_t reach = blockOf<T>().base == 0 ? produced : kWindow;
-    const long k = windowPart(out, reach, distance, length);
+    const long k = windowPart(out, window, reach, distance, length);
     if (k < 0) return false;
     copyBack(out, distance, length, static_cast<size_t>(k), slack);
     produced += length;
@@ -572,7 +568,7 @@ int FbxDeflatePiece::decodeRun(BitReader& bits, const Table& literals, const Tab
         }
         bits.consume(d.length);
         const size_t distance = d.value + bits.take(d.kind);
-        const long k = fromStart ? windowPart(out, static_cast<size_t>(out - first), distance, length) : 0;
+        const long k = fromStart ? windowPart(out, window, static_cast<size_t>(out - first), distance, length) : 0;
         if (k < 0) {
             result = -1;
             break;

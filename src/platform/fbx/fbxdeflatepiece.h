@@ -79,7 +79,8 @@ private:
     template <typename T> bool decodeHuffman(BitReader& bits, const Table& literals, const Table& distances);
     template <typename T> int decodeRun(BitReader& bits, const Table& literals, const Table& distances, size_t run);
     template <typename T> bool copyMatch(size_t length, size_t distance);
-    template <typename T> long windowPart(T* out, size_t reach, size_t distance, size_t length) const;
+    template <typename T>
+    static long windowPart(T* out, const uint8_t* window, size_t reach, size_t distance, size_t length);
     template <typename T> size_t writableRun();
     // Where output entry `produced` goes, with room for `more`; null when
     // the output may not grow so far.

@@ -114,8 +114,7 @@ public:
         if (found == handedOut.end()) return false;
         const size_t length = found->second;
         handedOut.erase(found);
-        const bool firstLoad = loadsRunning > 0 && !loadFoundKept;
-        if (firstLoad || keptCount == FbxLargeBlock::kMaxKeptBlocks ||
+        if (firstLoadRunning() || keptCount == FbxLargeBlock::kMaxKeptBlocks ||
             keptTotal + length > FbxLargeBlock::kMaxKeptBytes) {
             unmap(block, length);
             return true;
@@ -154,10 +153,13 @@ public:
 
     bool freshLoad() {
         std::lock_guard<std::mutex> lock(mutex);
-        return loadsRunning > 0 && !loadFoundKept;
+        return firstLoadRunning();
     }
 
 private:
+    // A load is running that began with nothing kept; the mutex is held.
+    bool firstLoadRunning() const { return loadsRunning > 0 && !loadFoundKept; }
+
     struct Kept {
         void* block;
         size_t length;
