@@ -55,7 +55,7 @@ template <typename T> void putArray(Bytes& out, char type, const std::vector<T>&
     }
     uLongf packedLength = compressBound(raw.size());
     Bytes packed(packedLength);
-    if (compress2(packed.data(), &packedLength, raw.data(), raw.size(), Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (compress2(packed.data(), &packedLength, raw.data(), raw.size(), form.zlibLevel) != Z_OK)
         throw std::runtime_error("zlib compress failed");
     put<uint32_t>(out, 1, form.bigEndian);
     put<uint32_t>(out, static_cast<uint32_t>(packedLength), form.bigEndian);

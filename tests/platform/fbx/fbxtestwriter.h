@@ -55,6 +55,9 @@ struct BinaryForm {
     uint32_t version;
     bool compressArrays;
     bool bigEndian = false;
+    // zlib's level for compressed arrays (-1 its default); 0 stores them in
+    // zlib streams, as some exporters do.
+    int zlibLevel = -1;
 };
 
 std::vector<uint8_t> writeBinary(const std::vector<Record>& file, BinaryForm form);
