@@ -126,6 +126,7 @@ private:
     void showActivation();
     void addPendingForce(const NxVec3& force, NxForceMode mode, btVector3& pending, bool linear);
     void addVelocity(const btVector3& change, bool linear);
+    void addSpin(const btVector3& impulse);
 
     BulletScene& scene;
     const char* name;

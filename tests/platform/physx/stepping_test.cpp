@@ -178,20 +178,26 @@ TEST(Stepping, ChangesDuringAStepWaitForItAndHold) {
 namespace {
 
 // A ball gliding into a thin trigger holds the step on the simulation
-// thread (its first overlap takes memory); a second ball, the subject, is
-// far from both, awake and turning or asleep. Scenes built alike are alike
-// bit for bit, so one built beside the held one shows what its reads must
-// give.
+// thread (its first overlap takes memory); a second body, the subject, is
+// far from both, awake and turning or asleep: a ball, or a 2 x 0.3 x 1 box
+// whose world inertia turns with it. Scenes built alike are alike bit for
+// bit, so one built beside the held one shows what its reads must give.
+enum class Subject { Ball, Box };
+
 struct SubjectScene {
-    SubjectScene(NxUserAllocator* allocator, bool asleep) : world(allocator) {
+    SubjectScene(NxUserAllocator* allocator, bool asleep, Subject kind = Subject::Ball,
+                 NxU32 sceneFlags = 0xFFFFFFFFu)
+        : world(allocator, sceneFlags) {
         world.scene->setGravity(NxVec3(0, 0, 0));
         NxActor* carrier = world.addBall(NxVec3(0, 0, 0));
         world.addTriggerBox(NxVec3(1.5f, 0, 0), NxVec3(0.2f, 3, 3), "cube0");
-        subject = world.addBall(NxVec3(0, 0, 10));
+        bool box = kind == Subject::Box;
+        subject = box ? world.addBox(NxVec3(0, 0, 10), NxVec3(1, 0.15f, 0.5f), 4.0f)
+                      : world.addBall(NxVec3(0, 0, 10));
         world.frame();  // Bullet's own arrays are grown by now
         carrier->setLinearVelocity(NxVec3(60.0f, 0, 0));
         subject->setLinearVelocity(NxVec3(0, 3, 0));
-        subject->setAngularVelocity(NxVec3(0, 0, 2));
+        subject->setAngularVelocity(box ? NxVec3(1.5f, 2.5f, 6) : NxVec3(0, 0, 2));
         if (asleep) subject->putToSleep();
     }
     TestScene world;
@@ -260,34 +266,36 @@ TEST(Stepping, ReadsDuringAStepShowItsStartAndChangesGoOnTopOfItsResults) {
         {"setLinearDamping", [](NxActor& a) { a.setLinearDamping(0.5f); }},
         {"raiseBodyFlag NX_BF_KINEMATIC", [](NxActor& a) { a.raiseBodyFlag(NX_BF_KINEMATIC); }},
     };
-    for (bool asleep : {false, true})
-        for (const Change& change : changes) {
-            std::string what = std::string(change.what) + (asleep ? ", subject asleep" : ", subject awake");
-            // Made first, gone last: changes made outside the layer's calls
-            // that set an allocator take memory from the newest SDK's.
-            GatedAllocator allocator;
-            SubjectScene idle(nullptr, asleep);
-            SubjectScene stepped(nullptr, asleep);
-            stepped.world.frame();
-            SubjectScene held(&allocator, asleep);
+    for (Subject kind : {Subject::Ball, Subject::Box})
+        for (bool asleep : {false, true})
+            for (const Change& change : changes) {
+                std::string what = std::string(change.what) + (kind == Subject::Box ? ", box" : ", ball") +
+                                   (asleep ? " asleep" : " awake");
+                // Made first, gone last: changes made outside the layer's calls
+                // that set an allocator take memory from the newest SDK's.
+                GatedAllocator allocator;
+                SubjectScene idle(nullptr, asleep, kind);
+                SubjectScene stepped(nullptr, asleep, kind);
+                stepped.world.frame();
+                SubjectScene held(&allocator, asleep, kind);
 
-            Reads atStart = readAll(*idle.subject);
-            allocator.gate.shut();
-            held.world.scene->simulate(1.0f / 60.0f);
-            if (!allocator.gate.waitForWaiter()) {
-                allocator.gate.open();
-                FAIL() << "the step took no memory on the simulation thread";
+                Reads atStart = readAll(*idle.subject);
+                allocator.gate.shut();
+                held.world.scene->simulate(1.0f / 60.0f);
+                if (!allocator.gate.waitForWaiter()) {
+                    allocator.gate.open();
+                    FAIL() << "the step took no memory on the simulation thread";
+                }
+                expectReads(readAll(*held.subject), atStart, what + ", before the change");
+                std::thread opener([&allocator] { allocator.gate.open(); });
+                change.apply(*held.subject);
+                opener.join();
+                change.apply(*idle.subject);
+                expectReads(readAll(*held.subject), readAll(*idle.subject), what + ", before the fetch");
+                held.world.frame(0);  // collects the held step
+                change.apply(*stepped.subject);
+                expectReads(readAll(*held.subject), readAll(*stepped.subject), what + ", fetched");
             }
-            expectReads(readAll(*held.subject), atStart, what + ", before the change");
-            std::thread opener([&allocator] { allocator.gate.open(); });
-            change.apply(*held.subject);
-            opener.join();
-            change.apply(*idle.subject);
-            expectReads(readAll(*held.subject), readAll(*idle.subject), what + ", before the fetch");
-            held.world.frame(0);  // collects the held step
-            change.apply(*stepped.subject);
-            expectReads(readAll(*held.subject), readAll(*stepped.subject), what + ", fetched");
-        }
 }
 
 // The frame loop's way: the step runs on the simulation thread while the
