@@ -32,6 +32,10 @@ btDefaultCollisionConfiguration* makeCollisionConfiguration() {
 
 } // namespace
 
+// Every fixed step the process has taken, for tools that read it from the
+// process's memory (scripts/simthread-cost.sh); counted under the turn.
+long gPhysicsStepCount = 0;
+
 BulletScene::BulletScene(BulletPhysicsSDK& owner, const NxSceneDesc& desc)
     : sdk(owner), separateThread((desc.flags & NX_SF_SIMULATE_SEPARATE_THREAD) != 0),
       stepJob(owner.getAllocator(), [this] { runSteps(plannedSteps, plannedLength); }),
@@ -185,6 +189,7 @@ void BulletScene::runSteps(int steps, NxReal length) {
         for (BulletActor* actor : movingActors) actor->limitAngularVelocity(maxAngularVelocity);
         triggers.update(movingActors, triggerShapes, *dynamicsWorld, events);
     }
+    gPhysicsStepCount += steps;
 }
 
 void BulletScene::refreshLists() {
