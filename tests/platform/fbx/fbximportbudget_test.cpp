@@ -1,11 +1,12 @@
 // The budget of what one file may build: its limit by the file's size, the
 // floor and the cap; counting up to the limit and not a byte past it; and
-// the binary reader refusing an array, plain or compressed, that would pass
-// it, with the budget's reason.
+// the readers, binary (plain or compressed arrays) and text, refusing what
+// would pass it, with the budget's reason.
 #include <gtest/gtest.h>
 
 #include "fbxbinaryparser.h"
 #include "fbximportbudget.h"
+#include "fbxtextparser.h"
 #include "platform/fbx/fbxtestwriter.h"
 
 namespace {
@@ -45,30 +46,63 @@ TEST(FbxImportBudget, CountsUpToItsLimitAndRefusesWhatWouldPassIt) {
     EXPECT_TRUE(budget.take(0));
 }
 
-// One record holding an array of 1,000 doubles.
-std::vector<uint8_t> fileWithDoubles(bool compressed) {
+// One record holding an array of 1,000 doubles, in each form a reader meets.
+struct DoublesFile {
+    const char* label;
+    std::vector<uint8_t> bytes;
+    bool text;
+};
+
+std::vector<DoublesFile> filesWithDoubles() {
     fbxtest::Record top("Objects");
     top.add("Values", {fbxtest::Value::doubles64(std::vector<double>(1000, 0.25))});
-    return fbxtest::writeBinary({top}, {7400, compressed});
+    const std::string text7 = fbxtest::writeText({top}), text6 = fbxtest::writeText({top}, 6);
+    return {{"plain", fbxtest::writeBinary({top}, {7400, false}), false},
+            {"zlib", fbxtest::writeBinary({top}, {7400, true}), false},
+            {"text 7", std::vector<uint8_t>(text7.begin(), text7.end()), true},
+            {"text 6", std::vector<uint8_t>(text6.begin(), text6.end()), true}};
 }
 
-TEST(FbxImportBudget, HasTheBinaryReaderRefuseAnArrayThatWouldPassIt) {
-    for (bool compressed : {false, true}) {
-        SCOPED_TRACE(compressed ? "zlib" : "plain");
-        const std::vector<uint8_t> file = fileWithDoubles(compressed);
-        FbxImportBudget roomy(file.size());
-        roomy.take(roomy.limit() - 8000);
-        FbxRecord root;
-        FbxBinaryParser parser;
-        parser.setBudget(&roomy);
-        EXPECT_TRUE(parser.parse(file.data(), file.size(), root)) << parser.error();
+// Parses with the reader of the file's form, counting against `budget`.
+bool parseCounted(const DoublesFile& file, FbxImportBudget& budget, std::string& error) {
+    FbxRecord root;
+    if (file.text) {
+        FbxTextParser parser;
+        parser.setBudget(&budget);
+        const bool parsed = parser.parse(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size(), root);
+        error = parser.error();
+        return parsed;
+    }
+    FbxBinaryParser parser;
+    parser.setBudget(&budget);
+    const bool parsed = parser.parse(file.bytes.data(), file.bytes.size(), root);
+    error = parser.error();
+    return parsed;
+}
+
+// The array is counted at its size at least once (a text list is gathered
+// first, so up to three times), with the records and values around it; a
+// budget with room for exactly that reads the file, one a byte shorter
+// refuses it with the budget's reason.
+TEST(FbxImportBudget, HasTheReadersRefuseWhatWouldPassIt) {
+    for (const DoublesFile& file : filesWithDoubles()) {
+        SCOPED_TRACE(file.label);
+        std::string error;
+        FbxImportBudget measured(file.bytes.size());
+        ASSERT_TRUE(parseCounted(file, measured, error)) << error;
+        const uint64_t needed = measured.taken();
+        EXPECT_GE(needed, 8000u);
+        EXPECT_LE(needed, file.text ? 3 * 8000u + 4096 : 8000u + 1024);
+
+        FbxImportBudget roomy(file.bytes.size());
+        roomy.take(roomy.limit() - needed);
+        EXPECT_TRUE(parseCounted(file, roomy, error)) << error;
         EXPECT_EQ(roomy.taken(), roomy.limit());
 
-        FbxImportBudget tight(file.size());
-        tight.take(tight.limit() - 7999);
-        parser.setBudget(&tight);
-        EXPECT_FALSE(parser.parse(file.data(), file.size(), root));
-        EXPECT_EQ(parser.error(), tight.refusal());
+        FbxImportBudget tight(file.bytes.size());
+        tight.take(tight.limit() - needed + 1);
+        EXPECT_FALSE(parseCounted(file, tight, error));
+        EXPECT_EQ(error.rfind(tight.refusal(), 0), 0u) << error;
     }
 }
 
