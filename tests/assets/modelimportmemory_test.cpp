@@ -5,6 +5,7 @@
 // blocks, fresh or kept from an earlier load, are the same as from the heap.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "assets/model.h"
 #include "assets/modelimporter.h"
 #include "fbxlargeblock.h"
+#include "platform/fbx/fbxhostilefiles.h"
 #include "platform/fbx/fbxtestwriter.h"
 #include "support/consolecapture.h"
 #include "testfiles.h"
@@ -169,6 +171,89 @@ TEST(ModelImportMemory, EndsALoadThatRunsOutOfMemoryInARefusal) {
     }
     EXPECT_GE(refused, 1) << "no limit was tight enough";
 }
+
+// A file shaped to make the import pay as much as its size lets it, and how
+// its load ends: the refusal's reason, or "" for a load of `models` Models
+// of `triangles` triangles, within `headroom` MiB of address space more
+// than the process holds before it.
+struct HostileFile {
+    std::string label;
+    std::vector<uint8_t> (*make)(fbxhostile::Form form);
+    fbxhostile::Form form;
+    const char* refusal;
+    int models, triangles;
+    const char* headroom = "24";
+};
+
+void PrintTo(const HostileFile& c, std::ostream* os) { *os << c.label; }
+
+const int kDeepest = 256;  // the scene's root at depth 0, the chain's last link at the limit
+const size_t kRun = 300000;
+const int kStoredSide = 96;
+
+std::vector<HostileFile> hostileFiles() {
+    using fbxhostile::Form;
+    typedef std::vector<uint8_t> (*Make)(Form);
+    const Make deepTopDown = [](Form f) { return fbxhostile::encode(fbxhostile::chain(2 * kDeepest, true), f); };
+    const Make deepBottomUp = [](Form f) { return fbxhostile::encode(fbxhostile::chain(2 * kDeepest, false), f); };
+    // The triangle's node and the chain below it fill the depth exactly.
+    const Make fullTopDown = [](Form f) { return fbxhostile::encode(fbxhostile::chain(kDeepest - 1, true), f); };
+    const Make fullBottomUp = [](Form f) { return fbxhostile::encode(fbxhostile::chain(kDeepest - 1, false), f); };
+    const Make run = [](Form f) { return fbxhostile::encode(fbxhostile::scalarRun(kRun, false), f); };
+    const Make runThenString = [](Form f) { return fbxhostile::encode(fbxhostile::scalarRun(kRun, true), f); };
+    const Make stored = [](Form) { return fbxhostile::storedGrid(kStoredSide); };
+    std::vector<HostileFile> files;
+    for (Form form : {Form::Binary74, Form::Binary61, Form::Text74, Form::Text61}) {
+        const std::string name = std::string(fbxhostile::formName(form)) + ", ";
+        files.push_back({name + "chain past the limit, top down", deepTopDown, form, "node tree too deep", 0, 0});
+        files.push_back({name + "chain past the limit, bottom up", deepBottomUp, form, "node tree too deep", 0, 0});
+        files.push_back({name + "chain at the limit, top down", fullTopDown, form, "", 1, 1});
+        files.push_back({name + "chain at the limit, bottom up", fullBottomUp, form, "", 1, 1});
+        files.push_back({name + "scalar run then a string", runThenString, form, "", 1, 1});
+    }
+    files.push_back({"binary 7.4, scalar run", run, Form::Binary74, "", 1, 1});
+    files.push_back({"binary 6.1, scalar run", run, Form::Binary61, "", 1, 1});
+    // The file is read, and its arrays inflated, on worker threads with stacks of their own.
+    files.push_back(
+        {"binary 7.4, arrays in stored blocks", stored, Form::Binary74, "", 1, 2 * kStoredSide * kStoredSide, "64"});
+    return files;
+}
+
+// The label with every character but letters and digits made '_'.
+std::string identifierOf(std::string label) {
+    for (char& ch : label)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return label;
+}
+
+class HostileFiles : public ::testing::TestWithParam<HostileFile> {};
+
+// A scalar run of 300,000 values took more than 24 MiB in every form when
+// a value took 128 bytes (binary 6.1 followed by a string about 64 MiB), and
+// takes about a tenth of that now; every chain ends the same in either link
+// order.
+TEST_P(HostileFiles, EndInTheirRefusalOrTheirLoadWithinBoundedMemory) {
+    const HostileFile& c = GetParam();
+    const std::string path = testfiles::scratchPath("hostile.fbx");
+    fbxtest::saveFile(path, c.make(c.form));
+#if defined(__SANITIZE_ADDRESS__)
+    const char* headroom = "none";  // the address checker reserves its shadow memory at the start
+#else
+    const char* headroom = c.headroom;
+#endif
+    const ChildRun run = loadUnderLimit(headroom, path);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    EXPECT_EQ(lastLine(run.output), "models " + std::to_string(c.models) + " " + std::to_string(c.triangles))
+        << run.output;
+    const std::string refused = "Model file " + path + " could not be loaded: ";
+    if (*c.refusal == 0)
+        EXPECT_EQ(run.output.find(refused), std::string::npos) << run.output;
+    else
+        EXPECT_NE(run.output.find(refused + c.refusal + "\n"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HostileFiles, ::testing::ValuesIn(hostileFiles()),
+                         [](const ::testing::TestParamInfo<HostileFile>& info) { return identifierOf(info.param.label); });
 
 // Blocks mapped for the reader and the Models (in every build, the address
 // checker's too), and kept blocks that still hold an earlier, larger file's

@@ -19,6 +19,7 @@ Value Value::name(const std::string& c, const std::string& n) {
 Value Value::ints32(std::vector<int32_t> v) { Value x; x.kind = IntArray; x.ints = std::move(v); return x; }
 Value Value::doubles64(std::vector<double> v) { Value x; x.kind = DoubleArray; x.doubles = std::move(v); return x; }
 Value Value::byteArray(std::vector<uint8_t> v) { Value x; x.kind = ByteArray; x.bytes = std::move(v); return x; }
+Value Value::booleans(std::vector<uint8_t> v) { Value x; x.kind = Booleans; x.bytes = std::move(v); return x; }
 
 Record& Record::add(const std::string& childName, std::vector<Value> childValues) {
     children.emplace_back(childName, std::move(childValues));
@@ -55,7 +56,7 @@ template <typename T> void putArray(Bytes& out, char type, const std::vector<T>&
     }
     uLongf packedLength = compressBound(raw.size());
     Bytes packed(packedLength);
-    if (compress2(packed.data(), &packedLength, raw.data(), raw.size(), Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (compress2(packed.data(), &packedLength, raw.data(), raw.size(), form.zlibLevel) != Z_OK)
         throw std::runtime_error("zlib compress failed");
     put<uint32_t>(out, 1, form.bigEndian);
     put<uint32_t>(out, static_cast<uint32_t>(packedLength), form.bigEndian);
@@ -74,6 +75,7 @@ bool listsAsRuns(BinaryForm form) { return form.version < 7000; }
 
 // The number of values a value takes in the record's list.
 size_t valueCount(const Value& v, BinaryForm form) {
+    if (v.kind == Value::Booleans) return v.bytes.size();
     if (!listsAsRuns(form)) return 1;
     if (v.kind == Value::IntArray) return v.ints.size();
     if (v.kind == Value::DoubleArray) return v.doubles.size();
@@ -100,6 +102,7 @@ void putValue(Bytes& out, const Value& v, BinaryForm form) {
         else putArray(out, 'd', v.doubles, form);
         break;
     case Value::ByteArray: putArray(out, 'c', v.bytes, form); break;
+    case Value::Booleans: putRun(out, 'C', v.bytes, big); break;
     }
 }
 
@@ -177,6 +180,7 @@ std::string valueText(const Value& v, int majorVersion) {
     case Value::IntArray: return arrayText(v.ints, majorVersion);
     case Value::DoubleArray: return arrayText(v.doubles, majorVersion);
     case Value::ByteArray: return hexText(v.bytes);
+    case Value::Booleans: return listText(v.bytes);
     }
     return "";
 }
@@ -251,6 +255,13 @@ int64_t SceneRecords::addNode(const std::string& name, int64_t parent, const dou
 
 void SceneRecords::connect(int64_t child, int64_t parent) {
     connections.add("C", {Value::s("OO"), Value::l(child), Value::l(parent)});
+}
+
+void SceneRecords::addProperty(int64_t node, std::vector<Value> values) {
+    for (Record& model : objects.children)
+        if (model.name == "Model" && model.values[0].integer == node)
+            for (Record& properties : model.children)
+                if (properties.name == "Properties70") properties.add("P", std::move(values));
 }
 
 void SceneRecords::breakLastTranslation() {
