@@ -1,50 +1,68 @@
 #include "fbxnumberlist.h"
 
-#include <algorithm>
+template <typename From, typename To>
+bool FbxNumberList::widen(FbxBuffer<From>& from, FbxBuffer<To>& wider, Width to) {
+    if (!budget.makeRoom(wider, from.size() + 1)) return false;
+    wider.assign(from.begin(), from.end());
+    from = FbxBuffer<From>();
+    width = to;
+    return true;
+}
 
 bool FbxNumberList::add(const FbxNumber& number) {
-    if (allWhole && number.whole) {
-        if (!budget.makeRoom(integers, 1)) return false;
-        integers.push_back(number.integer);
+    if (!number.whole && width != Reals && !(width == Ints ? widen(ints, reals, Reals) : widen(longs, reals, Reals)))
+        return false;
+    if (width == Reals) {
+        if (!budget.makeRoom(reals, 1)) return false;
+        reals.push_back(number.whole ? static_cast<double>(number.integer) : number.real);
         return true;
     }
-    if (allWhole) {
-        if (!budget.makeRoom(reals, integers.size() + 1)) return false;
-        reals.assign(integers.begin(), integers.end());
-        integers = FbxBuffer<int64_t>();
-        allWhole = false;
+    const bool fits = number.integer >= INT32_MIN && number.integer <= INT32_MAX;
+    if (width == Ints && !fits && !widen(ints, longs, Longs)) return false;
+    if (width == Longs) {
+        if (!budget.makeRoom(longs, 1)) return false;
+        longs.push_back(number.integer);
+        return true;
     }
-    if (!budget.makeRoom(reals, 1)) return false;
-    reals.push_back(number.whole ? static_cast<double>(number.integer) : number.real);
+    if (!budget.makeRoom(ints, 1)) return false;
+    ints.push_back(static_cast<int32_t>(number.integer));
     return true;
+}
+
+size_t FbxNumberList::size() const {
+    switch (width) {
+    case Ints: return ints.size();
+    case Longs: return longs.size();
+    default: return reals.size();
+    }
+}
+
+FbxValue FbxNumberList::at(size_t i) const {
+    switch (width) {
+    case Ints: return FbxValue::integer(ints[i]);
+    case Longs: return FbxValue::integer(longs[i]);
+    default: return FbxValue::real(reals[i]);
+    }
 }
 
 bool FbxNumberList::takeArray(FbxValue& out) {
     if (!budget.take(FbxValue::payloadBytes(FbxValue::RealArray))) return false;
-    if (!allWhole) {
-        out = FbxValue::realArray(std::move(reals));
-        return true;
+    switch (width) {
+    case Ints: out = FbxValue::intArray(std::move(ints)); break;
+    case Longs: out = FbxValue::longArray(std::move(longs)); break;
+    default: out = FbxValue::realArray(std::move(reals)); break;
     }
-    bool narrow = std::all_of(integers.begin(), integers.end(),
-                              [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; });
-    if (!narrow) {
-        out = FbxValue::longArray(std::move(integers));
-        return true;
-    }
-    FbxBuffer<int32_t> ints;
-    if (!budget.makeRoom(ints, integers.size())) return false;
-    ints.assign(integers.begin(), integers.end());
-    integers = FbxBuffer<int64_t>();
-    out = FbxValue::intArray(std::move(ints));
+    width = Ints;
     return true;
 }
 
 bool FbxNumberList::appendEach(std::vector<FbxValue>& values) {
     if (!budget.makeRoom(values, size())) return false;
     for (size_t i = 0; i < size(); ++i) values.push_back(at(i));
-    integers = FbxBuffer<int64_t>();
+    ints = FbxBuffer<int32_t>();
+    longs = FbxBuffer<int64_t>();
     reals = FbxBuffer<double>();
-    allWhole = true;
+    width = Ints;
     return true;
 }
 
