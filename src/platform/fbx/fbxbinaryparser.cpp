@@ -115,10 +115,9 @@ bool FbxBinaryParser::readRecordList(size_t& pos, size_t end, int depth, const s
         std::string name(reinterpret_cast<const char*>(data + pos), header.nameLength);
         pos += header.nameLength;
         if (filter == nullptr || filter(depth, parentName, name)) {
-            if (!budget->makeRoom(out, 1) || !budget->take(FbxValue::textBytes(name.size()))) return overBudget();
-            out.emplace_back();
-            out.back().name = std::move(name);
-            if (!readRecord(pos, recordEnd, depth, header, out.back())) return false;
+            FbxRecord* record = FbxRecord::append(out, std::move(name), *budget);
+            if (record == nullptr) return overBudget();
+            if (!readRecord(pos, recordEnd, depth, header, *record)) return false;
         }
         pos = recordEnd;
         if (pos <= start) return fail("record does not advance");

@@ -149,10 +149,9 @@ bool FbxTextParser::readRecordList(int depth, bool inBraces, const std::string& 
             if (!skipRecord()) return false;
             continue;
         }
-        if (!budget->makeRoom(out, 1) || !budget->take(FbxValue::textBytes(name.size()))) return overBudget();
-        out.emplace_back();
-        out.back().name = std::move(name);
-        if (!readRecord(depth, out.back())) return false;
+        FbxRecord* record = FbxRecord::append(out, std::move(name), *budget);
+        if (record == nullptr) return overBudget();
+        if (!readRecord(depth, *record)) return false;
     }
 }
 
