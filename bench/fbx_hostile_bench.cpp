@@ -4,6 +4,8 @@
 //   chain down    100,000 Models in binary 7.4, each the child of the one
 //                 before, linked from the top down
 //   chain up      the same, linked from the bottom up
+//   broom         a chain of 254 Models with 100,000 leaves at its foot,
+//                 binary 7.4: every leaf's link starts at the depth limit
 //   7.4 scalars   a binary 7.4 record of 5,000,000 scalar booleans (10 MB)
 //   6.1 scalars   a binary 6.1 record of 5,000,000 scalar booleans and then
 //                 a string, so the run is not one array (10 MB)
@@ -56,6 +58,7 @@ std::vector<Shape> shapes() {
     return {
         {"chain down", "chain_down.fbx", [] { return fbxhostile::encode(fbxhostile::chain(kChain, true), Form::Binary74); }},
         {"chain up", "chain_up.fbx", [] { return fbxhostile::encode(fbxhostile::chain(kChain, false), Form::Binary74); }},
+        {"broom", "broom.fbx", [] { return fbxhostile::encode(fbxhostile::broom(254, kChain), Form::Binary74); }},
         {"7.4 scalars", "scalars_74.fbx",
          [] { return fbxhostile::encode(fbxhostile::scalarRun(kScalars, false), Form::Binary74); }},
         {"6.1 scalars", "scalars_61.fbx",
@@ -192,6 +195,7 @@ int main(int argc, char** argv) {
     getloadavg(load, 3);
     std::printf("load average %.2f %.2f %.2f; %d fresh processes a shape%s\n", load[0], load[1], load[2], rounds,
                 other.empty() ? "" : " and build");
+    std::fflush(stdout);
     for (const Shape& shape : shapes()) {
         const std::string path = fileFor(shape);
         std::printf("%s: %.1f MB, %s\n", shape.name, fileBytes(path) / 1048576.0, path.c_str());

@@ -48,6 +48,14 @@ fbxtest::SceneRecords chain(int length, bool topDown) {
     return scene;
 }
 
+fbxtest::SceneRecords broom(int depth, int leaves) {
+    fbxtest::SceneRecords scene = chain(depth, true);
+    const int64_t foot = kFirstLink + depth - 1;
+    for (int i = 0; i < leaves; ++i)
+        scene.addNode("Leaf" + std::to_string(i), foot, nullptr, nullptr, nullptr, "Null", kFirstLink + depth + i);
+    return scene;
+}
+
 fbxtest::SceneRecords scalarRun(size_t count, bool stringAfter) {
     fbxtest::SceneRecords scene;
     addTriangle(scene);

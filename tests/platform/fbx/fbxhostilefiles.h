@@ -23,6 +23,11 @@ std::vector<uint8_t> encode(const fbxtest::SceneRecords& scene, Form form);
 // child's) or from the bottom up.
 fbxtest::SceneRecords chain(int length, bool topDown);
 
+// A chain of `depth` Null Models under the triangle's node, and `leaves`
+// more Null Models each linked to the chain's last: every link of a leaf
+// starts as deep as the limit lets it.
+fbxtest::SceneRecords broom(int depth, int leaves);
+
 // A Null Model with one property holding `count` scalar booleans, and then
 // a string when `stringAfter` (so that a 6.x run is not one array).
 fbxtest::SceneRecords scalarRun(size_t count, bool stringAfter);
