@@ -1,7 +1,7 @@
 // The budget of what one file may build: its limit by the file's size, the
 // floor and the cap; counting up to the limit and not a byte past it; and
-// the readers, binary (plain or compressed arrays) and text, refusing what
-// would pass it, with the budget's reason.
+// the readers, binary (plain or compressed arrays, scalar values) and text,
+// refusing what would pass it, with the budget's reason.
 #include <gtest/gtest.h>
 
 #include "fbxbinaryparser.h"
@@ -46,25 +46,44 @@ TEST(FbxImportBudget, CountsUpToItsLimitAndRefusesWhatWouldPassIt) {
     EXPECT_TRUE(budget.take(0));
 }
 
-// One record holding an array of 1,000 doubles, in each form a reader meets.
-struct DoublesFile {
-    const char* label;
+// A file in one form a reader meets, and what reading it must count at
+// least (what it keeps) and at most.
+struct CountedFile {
+    std::string label;
     std::vector<uint8_t> bytes;
     bool text;
+    uint64_t least, most;
 };
 
-std::vector<DoublesFile> filesWithDoubles() {
-    fbxtest::Record top("Objects");
-    top.add("Values", {fbxtest::Value::doubles64(std::vector<double>(1000, 0.25))});
-    const std::string text7 = fbxtest::writeText({top}), text6 = fbxtest::writeText({top}, 6);
-    return {{"plain", fbxtest::writeBinary({top}, {7400, false}), false},
-            {"zlib", fbxtest::writeBinary({top}, {7400, true}), false},
-            {"text 7", std::vector<uint8_t>(text7.begin(), text7.end()), true},
-            {"text 6", std::vector<uint8_t>(text6.begin(), text6.end()), true}};
+std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// One record holding an array of 1,000 doubles: counted at its size at
+// least once (a text list is gathered first, so up to three times). One
+// holding 1,000 scalar booleans, followed by a string or not: each a value of
+// its own, or (a 6.x run alone) one array.
+std::vector<CountedFile> countedFiles() {
+    fbxtest::Record doubles("Objects");
+    doubles.add("Values", {fbxtest::Value::doubles64(std::vector<double>(1000, 0.25))});
+    fbxtest::Record run("Objects"), runThenString("Objects");
+    run.add("Flags", {fbxtest::Value::booleans(std::vector<uint8_t>(1000, 1))});
+    runThenString.add("Flags", {fbxtest::Value::booleans(std::vector<uint8_t>(1000, 1)), fbxtest::Value::s("end")});
+    const uint64_t array = 8000, values = 1000 * sizeof(FbxValue);
+    return {
+        {"doubles, plain", fbxtest::writeBinary({doubles}, {7400, false}), false, array, array + 1024},
+        {"doubles, zlib", fbxtest::writeBinary({doubles}, {7400, true}), false, array, array + 1024},
+        {"doubles, text 7", bytesOf(fbxtest::writeText({doubles})), true, array, 3 * array + 4096},
+        {"doubles, text 6", bytesOf(fbxtest::writeText({doubles}, 6)), true, array, 3 * array + 4096},
+        {"booleans, binary 7.4", fbxtest::writeBinary({run}, {7400, true}), false, values, values + 1024},
+        {"booleans, binary 6.1", fbxtest::writeBinary({run}, {6100, false}), false, 4000, 4000 + 1024},
+        {"booleans then a string, binary 6.1", fbxtest::writeBinary({runThenString}, {6100, false}), false, values,
+         4000 + values + 1024},
+        {"booleans then a string, text 6", bytesOf(fbxtest::writeText({runThenString}, 6)), true, values,
+         3 * 4000 + 3 * values + 4096},
+    };
 }
 
 // Parses with the reader of the file's form, counting against `budget`.
-bool parseCounted(const DoublesFile& file, FbxImportBudget& budget, std::string& error) {
+bool parseCounted(const CountedFile& file, FbxImportBudget& budget, std::string& error) {
     FbxRecord root;
     if (file.text) {
         FbxTextParser parser;
@@ -80,19 +99,18 @@ bool parseCounted(const DoublesFile& file, FbxImportBudget& budget, std::string&
     return parsed;
 }
 
-// The array is counted at its size at least once (a text list is gathered
-// first, so up to three times), with the records and values around it; a
+// Every array and value kept is counted, with the records around them; a
 // budget with room for exactly that reads the file, one a byte shorter
 // refuses it with the budget's reason.
 TEST(FbxImportBudget, HasTheReadersRefuseWhatWouldPassIt) {
-    for (const DoublesFile& file : filesWithDoubles()) {
+    for (const CountedFile& file : countedFiles()) {
         SCOPED_TRACE(file.label);
         std::string error;
         FbxImportBudget measured(file.bytes.size());
         ASSERT_TRUE(parseCounted(file, measured, error)) << error;
         const uint64_t needed = measured.taken();
-        EXPECT_GE(needed, 8000u);
-        EXPECT_LE(needed, file.text ? 3 * 8000u + 4096 : 8000u + 1024);
+        EXPECT_GE(needed, file.least);
+        EXPECT_LE(needed, file.most);
 
         FbxImportBudget roomy(file.bytes.size());
         roomy.take(roomy.limit() - needed);
