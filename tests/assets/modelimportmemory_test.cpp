@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -98,32 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GreedyFile{"SharedModel", 3 << 14, 24, true}, GreedyFile{"WithinBudget", 3 << 14, 16, false}),
     [](const ::testing::TestParamInfo<GreedyFile>& info) { return std::string(info.param.name); });
 
-// A grid of side * side quads with normals by polygon vertex and texture
-// coordinates through an index list; `shift` moves every value.
+// The test writer's grid (fbxtest::grid) in a scratch file.
 std::string gridFile(const std::string& name, int side, double shift) {
-    const int points = side + 1;
-    std::vector<double> vertices, normals, uvs;
-    std::vector<int32_t> polygons, uvIndex;
-    for (int y = 0; y < points; ++y)
-        for (int x = 0; x < points; ++x) vertices.insert(vertices.end(), {x + shift, y * 0.5, std::sin(x * 0.3 + shift)});
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const int a = y * points + x, b = a + 1, c = a + points, d = c + 1;
-            polygons.insert(polygons.end(), {a, b, ~d, a, d, ~c});
-        }
-    for (size_t m = 0; m < polygons.size(); ++m) {
-        normals.insert(normals.end(), {std::cos(m * 0.01 + shift), std::sin(m * 0.02), 0.5});
-        uvIndex.push_back(static_cast<int32_t>(m % 97));
-    }
-    for (int i = 0; i < 97; ++i) uvs.insert(uvs.end(), {i / 97.0 + shift, 1 - i / 31.0});
-    fbxtest::SceneRecords scene;
-    const double rotation[3] = {10, 20, 30};
-    fbxtest::Record& mesh = scene.addMesh(scene.addNode("Grid", 0, nullptr, rotation), vertices, polygons);
-    fbxtest::addLayerElement(mesh, "LayerElementNormal", 0, "ByPolygonVertex", "Direct", normals);
-    fbxtest::addLayerElement(mesh, "LayerElementUV", 0, "ByPolygonVertex", "IndexToDirect", uvs, uvIndex);
-    fbxtest::addLayer(mesh, 0, {{"LayerElementNormal", 0}, {"LayerElementUV", 0}});
     const std::string path = testfiles::scratchPath(name + ".fbx");
-    fbxtest::saveFile(path, fbxtest::writeBinary(scene.records(), {7400, true}));
+    fbxtest::saveFile(path, fbxtest::writeBinary(fbxtest::grid(side, shift).records(), {7400, true}));
     return path;
 }
 

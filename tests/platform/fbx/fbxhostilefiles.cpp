@@ -1,7 +1,5 @@
 #include "fbxhostilefiles.h"
 
-#include <cmath>
-
 namespace fbxhostile {
 
 namespace {
@@ -69,24 +67,9 @@ fbxtest::SceneRecords scalarRun(size_t count, bool stringAfter) {
 }
 
 std::vector<uint8_t> storedGrid(int side) {
-    const int points = side + 1;
-    std::vector<double> vertices, normals;
-    std::vector<int32_t> polygons;
-    for (int y = 0; y < points; ++y)
-        for (int x = 0; x < points; ++x) vertices.insert(vertices.end(), {x * 0.5, y * 0.5, std::sin(x * 0.1)});
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const int a = y * points + x, b = a + 1, c = a + points, d = c + 1;
-            polygons.insert(polygons.end(), {a, b, ~d, a, d, ~c});
-        }
-    for (size_t m = 0; m < polygons.size(); ++m) normals.insert(normals.end(), {std::sin(m * 0.01), 0.25, 1.0});
-    fbxtest::SceneRecords scene;
-    fbxtest::Record& mesh = scene.addMesh(scene.addNode("Grid", 0), vertices, polygons);
-    fbxtest::addLayerElement(mesh, "LayerElementNormal", 0, "ByPolygonVertex", "Direct", normals);
-    fbxtest::addLayer(mesh, 0, {{"LayerElementNormal", 0}});
     fbxtest::BinaryForm stored{7400, true};
     stored.zlibLevel = 0;
-    return fbxtest::writeBinary(scene.records(), stored);
+    return fbxtest::writeBinary(fbxtest::grid(side, 0.0).records(), stored);
 }
 
 } // namespace fbxhostile

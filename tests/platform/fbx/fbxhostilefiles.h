@@ -32,8 +32,8 @@ fbxtest::SceneRecords broom(int depth, int leaves);
 // a string when `stringAfter` (so that a 6.x run is not one array).
 fbxtest::SceneRecords scalarRun(size_t count, bool stringAfter);
 
-// A grid of side * side quads (two triangles each) with normals by polygon
-// vertex, written as binary 7.4 with its arrays in zlib's stored blocks.
+// The test writer's grid of side * side quads (two triangles each), written
+// as binary 7.4 with its arrays in zlib's stored blocks.
 std::vector<uint8_t> storedGrid(int side);
 
 } // namespace fbxhostile

@@ -1,6 +1,7 @@
 #include "fbxtestwriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -359,6 +360,31 @@ std::vector<Record> SceneRecords::records6() const {
         connections6.add("Connect", values);
     }
     return {header6, objects6, connections6};
+}
+
+SceneRecords grid(int side, double shift) {
+    const int points = side + 1;
+    std::vector<double> vertices, normals, uvs;
+    std::vector<int32_t> polygons, uvIndex;
+    for (int y = 0; y < points; ++y)
+        for (int x = 0; x < points; ++x) vertices.insert(vertices.end(), {x + shift, y * 0.5, std::sin(x * 0.3 + shift)});
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int a = y * points + x, b = a + 1, c = a + points, d = c + 1;
+            polygons.insert(polygons.end(), {a, b, ~d, a, d, ~c});
+        }
+    for (size_t m = 0; m < polygons.size(); ++m) {
+        normals.insert(normals.end(), {std::cos(m * 0.01 + shift), std::sin(m * 0.02), 0.5});
+        uvIndex.push_back(static_cast<int32_t>(m % 97));
+    }
+    for (int i = 0; i < 97; ++i) uvs.insert(uvs.end(), {i / 97.0 + shift, 1 - i / 31.0});
+    SceneRecords scene;
+    const double rotation[3] = {10, 20, 30};
+    Record& mesh = scene.addMesh(scene.addNode("Grid", 0, nullptr, rotation), vertices, polygons);
+    addLayerElement(mesh, "LayerElementNormal", 0, "ByPolygonVertex", "Direct", normals);
+    addLayerElement(mesh, "LayerElementUV", 0, "ByPolygonVertex", "IndexToDirect", uvs, uvIndex);
+    addLayer(mesh, 0, {{"LayerElementNormal", 0}, {"LayerElementUV", 0}});
+    return scene;
 }
 
 Record& addLayerElement(Record& geometry, const std::string& kind, int index, const std::string& mapping,

@@ -103,6 +103,11 @@ private:
     Record header, objects, connections;
 };
 
+// A grid of side * side quads under a turned node, with normals by polygon
+// vertex and texture coordinates through an index list; `shift` moves every
+// value.
+SceneRecords grid(int side, double shift);
+
 // A layer element record (`LayerElementNormal` or `LayerElementUV`) with its arrays.
 Record& addLayerElement(Record& geometry, const std::string& kind, int index, const std::string& mapping,
                         const std::string& reference, const std::vector<double>& values,
