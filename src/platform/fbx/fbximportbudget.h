@@ -1,10 +1,12 @@
 #pragma once
-// What the arrays built from one file may take together: every value and
+// What everything built from one file may take together: every value and
 // record the reader keeps (arrays inflated or copied from the file, widened
-// or gathered from lists; numbers, strings and the lists that hold them) and
-// the Models made from its meshes. Deflate lets a few bytes stand for about a thousand,
-// and a mesh's Models take 64 bytes a polygon vertex for every node that
-// shows it, so without a bound a small file could ask for gigabytes. The
+// or gathered from lists; numbers, strings and the lists that hold them)
+// and the Models made from its meshes. Deflate lets a few bytes stand for
+// about a thousand, a record or a scalar value kept takes several times its
+// bytes in the file, and a mesh's Models take 64 bytes a polygon vertex for
+// every node that shows it, so without a bound a small file could ask for
+// gigabytes. The
 // bound is kBytesPerFileByte times the file's size, at least kFloorBytes
 // and at most kCapBytes; an import that would pass it is refused.
 //
