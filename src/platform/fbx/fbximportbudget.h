@@ -6,9 +6,9 @@
 // about a thousand, a record or a scalar value kept takes several times its
 // bytes in the file, and a mesh's Models take 64 bytes a polygon vertex for
 // every node that shows it, so without a bound a small file could ask for
-// gigabytes. The
-// bound is kBytesPerFileByte times the file's size, at least kFloorBytes
-// and at most kCapBytes; an import that would pass it is refused.
+// gigabytes. The bound is kBytesPerFileByte times the file's size, at least
+// kFloorBytes and at most kCapBytes; an import that would pass it is
+// refused.
 //
 // Why these: the game's files build up to 14 times their size, exporters'
 // sample files up to 6 and the benchmarks' zlib grids 10 (floats and
