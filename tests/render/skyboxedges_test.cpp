@@ -1,9 +1,12 @@
 // The sky box as the game loads it, along every edge where two of its faces
 // meet: the picture must go on across the edge, and so must the light the
-// main program gives it, or the sky shows the box it is painted on.
+// main program gives it, or the sky shows the box it is painted on. Then the
+// box drawn by the renderer as the player sees it at the start of level 0
+// and at the end of a fall, the pictures saved to the build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +18,9 @@
 #include "render/windowsettings.h"
 #include "support/consolecapture.h"
 #include "support/glcontext.h"
+
+#include <IL/il.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace {
 
@@ -187,5 +193,142 @@ TEST_F(SkyBoxEdges, TheLightGoesOnAcrossEveryEdge) {
                     }
     }
 }
+
+// The sky alone, drawn by the main program as a level draws it, from where
+// the camera stands at a given moment.
+struct SkyView {
+    const char* name;
+    int level;
+    glm::vec3 eye, lookAt;
+};
+
+void PrintTo(const SkyView& view, std::ostream* out) { *out << view.name; }
+
+const SkyView kViews[] = {
+    // Behind the ball at the start of level 0, looking north and up at the
+    // ceiling's edge, and at the north-east corner.
+    {"LevelZeroStartLookingUpNorth", 0, {0, 0, 28}, {0, 150, -232}},
+    {"LevelZeroStartLookingAtTheNorthEastCorner", 0, {0, 0, 28}, {302, 143.5f, -232}},
+    // Lost off level 0's open east edge: just above the floor, facing the
+    // east wall and looking down at where the wall meets the floor.
+    {"LevelZeroEndOfAFallOffTheEastEdge", 0, {242, -166, 100}, {302, -180, 110}},
+    // Lost past level 1's south-east corner, looking into the corner.
+    {"LevelOneEndOfAFallPastTheSouthEastCorner", 1, {200, -166, 210}, {302, -168, 242}},
+};
+
+const int kViewSide = 256;
+// Places along an edge: a few to a pixel even where an edge near the eye
+// runs across the frame.
+const int kEdgeSteps = 4000;
+
+// Where a point lands in the frame (origin bottom left), or nothing when it
+// lies behind the eye.
+bool project(const glm::mat4& viewProjection, const glm::vec3& p, glm::vec2& pixel) {
+    const glm::vec4 clip = viewProjection * glm::vec4(p, 1.0f);
+    if (clip.w <= 0.1f) return false;
+    pixel = (glm::vec2(clip) / clip.w + 1.0f) * 0.5f * static_cast<float>(kViewSide);
+    return true;
+}
+
+struct Frame {
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(glm::vec2 p) const {
+        const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+        return &rgb[(static_cast<size_t>(y) * kViewSide + x) * 3];
+    }
+    // Largest difference of one channel between two pixels, in levels.
+    int difference(glm::vec2 a, glm::vec2 b) const {
+        const unsigned char *p = at(a), *q = at(b);
+        return std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+    }
+    void save(const std::string& path) const {
+        ILuint image = 0;
+        ilGenImages(1, &image);
+        ilBindImage(image);
+        ilTexImage(kViewSide, kViewSide, 1, 3, IL_RGB, IL_UNSIGNED_BYTE, const_cast<unsigned char*>(rgb.data()));
+        ilEnable(IL_FILE_OVERWRITE);
+        ilSave(IL_PNG, path.c_str());
+        ilDeleteImages(1, &image);
+    }
+};
+
+class SkyBoxSeen : public SkyBoxEdges, public ::testing::WithParamInterface<SkyView> {
+protected:
+    void SetUp() override {
+        SkyBoxEdges::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        settings.setWidth(kViewSide);
+        settings.setHeight(kViewSide);
+        testsupport::ConsoleCapture quiet;
+        renderer.loadVertexShader();
+        renderer.loadFragmentShader();
+        renderer.linkProgram();
+        renderer.initGlState();
+        renderer.initMatrices();
+        renderer.uploadModel(sky);
+        const std::string log = quiet.finish();
+        ASSERT_NE(std::string::npos, log.find("Shader-program linked successfully.")) << log;
+    }
+    void TearDown() override {
+        if (renderer.program == 0) return;
+        renderer.deleteModelBuffers(sky);
+        glDeleteProgram(renderer.program);
+        glDeleteShader(renderer.vertexShader);
+        glDeleteShader(renderer.fragmentShader);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+    }
+    Frame draw(const SkyView& view) {
+        renderer.view = glm::lookAt(view.eye, view.lookAt, glm::vec3(0, 1, 0));
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer.drawBufferObjects(sky, true, 2, false);  // the filter a level starts with
+        Frame frame;
+        frame.rgb.resize(static_cast<size_t>(kViewSide) * kViewSide * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kViewSide, kViewSide, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+        return frame;
+    }
+
+    WindowSettings settings;
+    Renderer renderer{&settings, GetParam().level};
+};
+
+// Along each edge in sight, pixels two to either side of it differ about as
+// much as pixels four apart within either face next to it: a seam would
+// make the step across the edge stand out however smooth the faces are.
+TEST_P(SkyBoxSeen, ShowsNoStepWhereTwoFacesMeet) {
+    const SkyView& view = GetParam();
+    const Frame frame = draw(view);
+    frame.save(std::string("skybox_seen_") + view.name + ".png");
+    const glm::mat4 viewProjection = renderer.projection * renderer.view;
+    const float margin = 8.0f;
+    long samples = 0, across = 0, within = 0;
+    for (const Edge& e : edges)
+        for (int k = 1; k < kEdgeSteps; ++k) {
+            const glm::vec3 p = glm::mix(e.one.from, e.one.to, static_cast<float>(k) / kEdgeSteps);
+            const glm::vec3 further = glm::mix(e.one.from, e.one.to, static_cast<float>(k + 1) / kEdgeSteps);
+            glm::vec2 at, next;
+            if (!project(viewProjection, p, at) || !project(viewProjection, further, next)) continue;
+            if (glm::any(glm::lessThan(at, glm::vec2(margin))) ||
+                glm::any(glm::greaterThan(at, glm::vec2(kViewSide - 1 - margin))) || glm::distance(at, next) < 1e-3f)
+                continue;
+            const glm::vec2 along = glm::normalize(next - at);
+            const glm::vec2 aside(-along.y, along.x);
+            across += frame.difference(at + aside * 2.0f, at - aside * 2.0f);
+            within += (frame.difference(at + aside * 2.0f, at + aside * 6.0f) +
+                       frame.difference(at - aside * 2.0f, at - aside * 6.0f)) / 2;
+            ++samples;
+        }
+    ASSERT_GT(samples, 100) << view.name << ": too little of the box's edges in sight";
+    const double meanAcross = static_cast<double>(across) / samples, meanWithin = static_cast<double>(within) / samples;
+    std::printf("%s: %ld places, mean step %.2f across, %.2f within\n", view.name, samples, meanAcross, meanWithin);
+    EXPECT_LE(meanAcross, 2.0 * meanWithin + 2.0)
+        << view.name << ": " << samples << " places along the edges, a mean step of " << meanAcross
+        << " levels across them against " << meanWithin << " within the faces";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SkyBoxSeen, ::testing::ValuesIn(kViews),
+                         [](const ::testing::TestParamInfo<SkyView>& info) { return std::string(info.param.name); });
 
 } // namespace
