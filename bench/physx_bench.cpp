@@ -13,10 +13,11 @@
 // Level_*: a frame steps and collects at once.
 //   BulletInline / LayerInline: the step on the calling thread (target: the
 //   layer within 1.1 of Bullet).
-//   BulletThread / LayerWorker: the step handed to a second thread and
-//   waited for, Bullet through a plain condition-variable hand-off; the
-//   layer's frame lets its thread begin the step before collecting, so both
-//   are real hand-offs.
+//   BulletThread / LayerWorker: the step handed to a second thread, which
+//   sleeps on a condition variable between steps, and asked for until done
+//   (the caller polls in both, as the game's frame loop does); the layer's
+//   frame lets its thread begin the step before collecting, so both are real
+//   hand-offs.
 // Solid_*: the same worlds without triggers.
 // Frame_*: the frame loop's shape: start the step, do a fixed piece of other
 //   work (standing for drawing, a few milliseconds), then collect. Bullet
@@ -27,6 +28,9 @@
 // HandOff_*: the same frames over an empty scene; the work alone; and the
 //   work beside one wake-up and sleep of a plain condition-variable thread
 //   that does nothing.
+// FrameStream_*, HandOffStream_PlainThread: the frame loop again, its other
+//   work also streaming 8 MiB through memory a frame, as drawing does, so
+//   that no core keeps the step's world in its caches from frame to frame.
 //
 // Counters, a frame: wall, the caller's wall time; cpu, the processor time
 // of all the process's threads (getrusage); wall_ and cpu_beyond_work, the
@@ -39,7 +43,8 @@
 // varies more than what the rows differ by): Frame_LayerWorker's wall below
 // Frame_BulletInline's; its cpu above Bullet's by no more than
 // HandOff_PlainThread's (one wake-up and sleep of a thread); at most two
-// wake-ups a frame. Then the processor time taken apart (printCpuParts).
+// wake-ups a frame. Then the processor time taken apart (printCpuParts), and
+// the streaming rows held to the same goal (printStreamingGoals).
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
@@ -50,9 +55,11 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -127,7 +134,10 @@ using benchtiming::Clock;
 double secondsSince(Clock::time_point start) { return benchtiming::millisecondsSince(start) / 1e3; }
 
 // A fixed piece of arithmetic that takes about kOtherWorkMs on this machine,
-// measured once; every row does the same amount.
+// measured once; every row does the same amount. While streaming() is on,
+// the work also reads and writes the next kStreamBytes of a buffer several
+// times as large, as drawing streams its vertices and textures: the caches
+// then hold no step's world from one frame to the next.
 class OtherWork {
 public:
     static void run() {
@@ -135,9 +145,18 @@ public:
         Clock::time_point began = Clock::now();
         double start = threadCpuSeconds();
         benchmark::DoNotOptimize(spin(n));
+        if (streams) stream();
         ownCpu += threadCpuSeconds() - start;
         ownWall += secondsSince(began);
     }
+    // While alive, the work streams; the buffer is made and touched first.
+    struct Streaming {
+        Streaming() {
+            buffer();
+            streams = true;
+        }
+        ~Streaming() { streams = false; }
+    };
     // The processor and wall time the work itself has taken so far: the rows
     // do the same work, but on a busy machine its cost varies more than
     // what the rows compare.
@@ -157,6 +176,22 @@ private:
     }
     static inline double ownCpu = 0;
     static inline double ownWall = 0;
+    static inline bool streams = false;
+
+    static const size_t kStreamBytes = 8u << 20;
+    static const size_t kStreamChunks = 8;
+    static std::vector<uint64_t>& buffer() {
+        static std::vector<uint64_t> words(kStreamBytes * kStreamChunks / sizeof(uint64_t), 1);
+        return words;
+    }
+    static void stream() {
+        static size_t chunk = 0;
+        const size_t words = kStreamBytes / sizeof(uint64_t);
+        uint64_t* first = buffer().data() + chunk * words;
+        for (size_t i = 0; i < words; ++i) first[i] += i;
+        benchmark::ClobberMemory();
+        chunk = (chunk + 1) % kStreamChunks;
+    }
 
     static long rounds() {
         static long n = [] {
@@ -405,7 +440,9 @@ private:
     std::vector<Event> events;
 };
 
-// Runs one job at a time on a thread of its own: post, then wait for it.
+// Runs one job at a time on a thread of its own, which sleeps on a condition
+// variable between jobs: post, then ask until it is done, as the layer's rows
+// (and the game's frame loop) fetch without blocking.
 class DirectStepThread {
 public:
     explicit DirectStepThread(std::function<void()> stepWork) : work(std::move(stepWork)) {
@@ -423,12 +460,13 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex);
             pending = true;
+            busy.store(true, std::memory_order_relaxed);
         }
         wake.notify_one();
     }
-    void wait() {
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [this] { return !pending; });
+    void waitPolling() const {
+        while (busy.load(std::memory_order_acquire)) {
+        }
     }
 
 private:
@@ -441,14 +479,15 @@ private:
             work();
             lock.lock();
             pending = false;
-            done.notify_all();
+            busy.store(false, std::memory_order_release);
         }
     }
 
     std::function<void()> work;
     std::mutex mutex;
-    std::condition_variable wake, done;
+    std::condition_variable wake;
     bool pending = false;
+    std::atomic<bool> busy{false};
     bool quit = false;
     std::thread thread;
 };
@@ -497,7 +536,7 @@ public:
     }
 
     void collect() {
-        if (stepThread) stepThread->wait();
+        if (stepThread) stepThread->waitPolling();
         delivered += triggers.deliver();
     }
 
@@ -614,7 +653,7 @@ public:
     double gameFrame(int) {
         thread.post();
         OtherWork::run();
-        thread.wait();
+        thread.waitPolling();
         ++handedOff;
         return 0;
     }
@@ -726,6 +765,25 @@ void BM_HandOff_LayerWorker(benchmark::State& state) {
     runGameFrames<LayerLevel>(state, "HandOff_LayerWorker", kWorker, 0, false);
 }
 
+template <class Level, class... Args>
+void runStreamingFrames(benchmark::State& state, const char* name, Args... args) {
+    OtherWork::Streaming streaming;
+    runGameFrames<Level>(state, name, args...);
+}
+
+void BM_FrameStream_BulletInline(benchmark::State& state) {
+    runStreamingFrames<DirectLevel>(state, "FrameStream_BulletInline", kTriggers, false);
+}
+void BM_FrameStream_LayerWorker(benchmark::State& state) {
+    runStreamingFrames<LayerLevel>(state, "FrameStream_LayerWorker", kWorker, kTriggers);
+}
+void BM_FrameStream_BulletThread(benchmark::State& state) {
+    runStreamingFrames<DirectLevel>(state, "FrameStream_BulletThread", kTriggers, true);
+}
+void BM_HandOffStream_PlainThread(benchmark::State& state) {
+    runStreamingFrames<PlainHandOff>(state, "HandOffStream_PlainThread");
+}
+
 #define PHYSX_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()
 PHYSX_BENCHMARK(BM_Level_BulletInline);
 PHYSX_BENCHMARK(BM_Level_LayerInline);
@@ -741,6 +799,10 @@ PHYSX_BENCHMARK(BM_HandOff_WorkAlone);
 PHYSX_BENCHMARK(BM_HandOff_PlainThread);
 PHYSX_BENCHMARK(BM_HandOff_BulletInline);
 PHYSX_BENCHMARK(BM_HandOff_LayerWorker);
+PHYSX_BENCHMARK(BM_FrameStream_BulletInline);
+PHYSX_BENCHMARK(BM_FrameStream_LayerWorker);
+PHYSX_BENCHMARK(BM_FrameStream_BulletThread);
+PHYSX_BENCHMARK(BM_HandOffStream_PlainThread);
 
 // A row's figures a frame, each the median of its runs; false when it did
 // not run. The cpu is the part beyond the work's own.
@@ -757,6 +819,38 @@ bool perFrame(const std::string& row, Usage& figures) {
     figures.sleeps = median([](const Usage& u) { return u.sleeps; });
     figures.threadCpu = median([](const Usage& u) { return u.threadCpu; });
     return true;
+}
+
+// The spread of a row's processor time beyond the work over its runs: the
+// range of the middle half.
+double cpuSpread(const std::string& row) {
+    std::vector<double> values;
+    for (const Usage& run : rowRuns()[row]) values.push_back(run.cpu - run.work);
+    std::sort(values.begin(), values.end());
+    if (values.size() < 2) return 0;
+    return values[values.size() * 3 / 4] - values[values.size() / 4];
+}
+
+// With drawing's memory traffic beside it, a step finds the world as cold in
+// the caller's caches as in the thread's: Bullet on a plain thread against
+// the goal, and the layer against that plain hand-off.
+void printStreamingGoals() {
+    Usage layer, bullet, thread, plain;
+    if (!perFrame("FrameStream_LayerWorker", layer) || !perFrame("FrameStream_BulletInline", bullet) ||
+        !perFrame("FrameStream_BulletThread", thread) || !perFrame("HandOffStream_PlainThread", plain))
+        return;
+    double goal = bullet.cpu + plain.cpu;
+    double noise = std::max(cpuSpread("FrameStream_LayerWorker"), cpuSpread("FrameStream_BulletThread"));
+    double over = layer.cpu - thread.cpu;
+    std::printf("\nWith work that streams 8 MiB a frame, a frame in ms beyond the work's own, medians of the runs:\n");
+    std::printf("  cpu of all threads, goal Bullet inline %.4f + one wake-up and sleep %.4f = %.4f:\n", bullet.cpu,
+                plain.cpu, goal);
+    std::printf("    Bullet on a plain thread %.4f: %s; layer %.4f: %s\n", thread.cpu,
+                thread.cpu <= goal ? "met" : "NOT met", layer.cpu, layer.cpu <= goal ? "met" : "NOT met");
+    std::printf("  layer vs Bullet's plain hand-off: %+.4f, runs' spread (middle half) %.4f: %s\n", over, noise,
+                std::fabs(over) <= noise ? "within noise" : over > 0 ? "above" : "below");
+    std::printf("  caller's wall: layer %.4f vs Bullet inline %.4f; wake-ups of the simulation thread %.2f\n",
+                layer.wall, bullet.wall, layer.sleeps);
 }
 
 // The processor time taken apart, from the rows that isolate each part:
@@ -793,6 +887,11 @@ void printGoals() {
     printCpuParts(layer, bullet, plain);
 }
 
+void printAllGoals() {
+    printGoals();
+    printStreamingGoals();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -800,6 +899,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printGoals();
+    printAllGoals();
     return 0;
 }

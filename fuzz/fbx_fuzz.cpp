@@ -2,14 +2,19 @@
 // and runs the model import's mesh extraction on every mesh node, so a
 // damaged file that slips past the reader's checks shows up as a read or
 // write outside the data. (Materials are left out: textures need a GL
-// context.)
+// context.) The bytes are then read once more with a budget that has room
+// for little more than they are, so that the reader is refused wherever it
+// asks for memory.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "assets/model.h"
 #include "assets/modelimporter.h"
+#include "fbxbinaryparser.h"
 #include "fbxsdk.h"
+#include "fbxtextparser.h"
 
 namespace {
 
@@ -81,6 +86,24 @@ void walkNode(ModelImporter& import, KFbxNode* node, int depth) {
     }
 }
 
+// Room for eight bytes a byte of input: a record, a string or a run of
+// scalar values kept takes more than that, a plain array less.
+void readUnderATightBudget(const uint8_t* data, size_t size) {
+    FbxImportBudget budget(size);
+    budget.take(budget.limit() - std::min<uint64_t>(budget.limit(), uint64_t(size) * 8));
+    FbxRecord root;
+    if (FbxBinaryParser::hasSignature(data, size)) {
+        FbxBinaryParser parser;
+        parser.setBudget(&budget);
+        require(parser.parse(data, size, root) || !parser.error().empty());
+    } else {
+        FbxTextParser parser;
+        parser.setBudget(&budget);
+        require(parser.parse(reinterpret_cast<const char*>(data), size, root) || !parser.error().empty());
+    }
+    require(budget.taken() <= budget.limit());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -89,5 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!imported) require(import.scene->GetRootNode()->GetChildCount() == 0);
     import.negateNormals = size % 2 == 1;
     walkNode(import, import.scene->GetRootNode(), 0);
+    readUnderATightBudget(data, size);
     return 0;  // the importer's destructor frees the Models and the scene
 }

@@ -193,15 +193,17 @@ def image_seeds():
 def fbx_value(value, compress, order):
     """One value; `order` is the struct byte order, "<" or ">"."""
     kind = value[0]
-    if kind in "ILD":
-        return kind.encode() + struct.pack(order + {"I": "i", "L": "q", "D": "d"}[kind], value[1])
+    if kind in "ILDC":
+        return kind.encode() + struct.pack(order + {"I": "i", "L": "q", "D": "d", "C": "B"}[kind], value[1])
     if kind in ("S", "R"):
         data = value[1].encode() if isinstance(value[1], str) else value[1]
         return kind.encode() + struct.pack(order + "I", len(data)) + data
     element = order + {"d": "d", "i": "i", "c": "B"}[kind]
     raw = b"".join(struct.pack(element, v) for v in value[1])
-    stored = zlib.compress(raw) if compress else raw
-    return kind.encode() + struct.pack(order + "III", len(value[1]), 1 if compress else 0, len(stored)) + stored
+    # compress: False (plain), True (zlib) or a zlib level (0 keeps stored blocks).
+    level = -1 if compress is True else compress
+    stored = zlib.compress(raw, level) if compress is not False else raw
+    return kind.encode() + struct.pack(order + "III", len(value[1]), 0 if compress is False else 1, len(stored)) + stored
 
 
 def run(kind, numbers):
@@ -339,7 +341,56 @@ def root_link(version):
     ]
 
 
+def triangle_objects():
+    """A triangle's node and geometry (ids 10 and 11), and their links."""
+    objects = [("Model", [("L", 10), name("Model", "Triangle"), ("S", "Mesh")], []),
+               ("Geometry", [("L", 11), name("Geometry", ""), ("S", "Mesh")], [
+                   ("Vertices", [("d", [0, 0, 0, 1, 0, 0, 0, 1, 0])], []),
+                   ("PolygonVertexIndex", [("i", [0, 1, -3])], [])])]
+    links = [("C", [("S", "OO"), ("L", 10), ("L", 0)], []), ("C", [("S", "OO"), ("L", 11), ("L", 10)], [])]
+    return objects, links
+
+
+def chain(length, top_down):
+    """`length` Null Models under the triangle, each the child of the one
+    before, linked from the top down or from the bottom up."""
+    objects, links = triangle_objects()
+    order = range(length) if top_down else reversed(range(length))
+    for i in order:
+        objects.append(("Model", [("L", 100 + i), name("Model", "L%d" % i), ("S", "Null")], []))
+        links.append(("C", [("S", "OO"), ("L", 100 + i), ("L", 99 + i if i else 10)], []))
+    return [("FBXHeaderExtension", [], [("FBXVersion", [("I", 7400)], [])]),
+            ("Objects", [], objects), ("Connections", [], links)]
+
+
+def scalar_run(count, then_string):
+    """A Null Model whose one property holds `count` scalar booleans, and
+    then a string when asked, beside the triangle."""
+    objects, links = triangle_objects()
+    run = [("C", i % 3 == 0) for i in range(count)] + ([("S", "after")] if then_string else [])
+    objects.append(("Model", [("L", 20), name("Model", "Flags"), ("S", "Null")],
+                    [("Properties70", [], [("P", run, [])])]))
+    links.append(("C", [("S", "OO"), ("L", 20), ("L", 0)], []))
+    return [("FBXHeaderExtension", [], [("FBXVersion", [("I", 7400)], [])]),
+            ("Objects", [], objects), ("Connections", [], links)]
+
+
 def fbx_seeds():
+    # Node chains past the depth limit, linked from either end; long scalar
+    # runs, alone and followed by a string; arrays in zlib's stored blocks.
+    for top_down in (True, False):
+        save("fbx", "chain_%s.fbx" % ("top_down" if top_down else "bottom_up"),
+             fbx_binary(chain(258, top_down), 7400))
+    save("fbx", "scalar_run_7400.fbx", fbx_binary(scalar_run(600, False), 7400))
+    save("fbx", "scalar_run_then_string_6100.fbx", fbx_binary(scalar_run(600, True), 6100))
+    save("fbx", "stored_blocks.fbx", fbx_binary(root_link(7400), 7400, compress=0))
+    save("fbx", "text6_runs_of_every_width.fbx", (
+        "; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 6100\n}\nObjects:  {\n"
+        "\tModel: \"Model::Triangle\", \"Mesh\" {\n\t\tProperties60:  {\n"
+        "\t\t\tProperty: 1,3000000000,-2,\"after\"\n\t\t\tProperty: 1,0.5,3000000000,\"after\"\n\t\t}\n"
+        "\t\tVertices: 0,0,0,1,0,0,0,1,0\n\t\tPolygonVertexIndex: 0,1,-3\n"
+        "\t\tEdges: 1,3000000000\n\t}\n}\n"
+        "Connections:  {\n\tConnect: \"OO\", \"Model::Triangle\", \"Model::Scene\"\n}\n").encode())
     for version in (6100, 6000):
         save("fbx", "fbx6_%d.fbx" % version, fbx_binary(fbx6_scene(), version))
     save("fbx", "fbx6_class_names.fbx", fbx_binary(fbx6_scene(class_name), 6100))

@@ -8,7 +8,7 @@
 namespace assetgen {
 
 // Which way a solid's faces look: out of it (an object seen from outside) or
-// into it (a room, a pit, the sky box seen from inside).
+// into it (a room or a pit seen from inside).
 enum class Facing { Outward, Inward };
 
 // Faces of a box, to leave some out (a pit has no top, a room no floor...).

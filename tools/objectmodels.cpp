@@ -2,6 +2,7 @@
 
 #include "assetpaths.h"
 #include "meshbuilder.h"
+#include "skyatlas.h"
 
 #include <cmath>
 
@@ -153,16 +154,23 @@ FbxScene ObjectModels::mace() {
 }
 
 FbxScene ObjectModels::skybox() {
-    // Modelled around its own origin and moved into place by its node. The
-    // walls wrap the picture's sky band once around each; the top and bottom
-    // take the plain rows at its top and bottom edges.
-    return single("SkyBox", "sky.png", [](MeshBuilder& b, SceneNode& node) {
-        b.stretchTexture(glm::dvec2(0.0, 0.03), glm::dvec2(1.0, 0.97));
-        b.box(glm::dvec3(0.0), kSkySize, Facing::Inward, SideFaces);
-        b.stretchTexture(glm::dvec2(0.0, 0.0), glm::dvec2(1.0, 0.02));
-        b.box(glm::dvec3(0.0), kSkySize, Facing::Inward, FaceTop);
-        b.stretchTexture(glm::dvec2(0.0, 0.98), glm::dvec2(1.0, 1.0));
-        b.box(glm::dvec3(0.0), kSkySize, Facing::Inward, FaceBottom);
+    // Modelled around its own origin and moved into place by its node. Each
+    // face shows its own tile of the picture (SkyAtlas). Every corner's
+    // normal points at the centre: all corners are equally far from it, so
+    // the normals between them still do, and the light turns smoothly from
+    // face to face instead of stepping at the edges.
+    return single("SkyBox", "sky.png", [](MeshBuilder&, SceneNode& node) {
+        const SkyAtlas atlas(kSkySize);
+        for (const SkyAtlas::Face& face : atlas.faces()) {
+            auto corner = [&face](double s, double t) {
+                const glm::dvec3 p = face.point(s, t);
+                return MeshVertex{p, -glm::normalize(p), face.uv(s, t)};
+            };
+            const MeshVertex topLeft = corner(0.0, 0.0), topRight = corner(1.0, 0.0);
+            const MeshVertex bottomRight = corner(1.0, 1.0), bottomLeft = corner(0.0, 1.0);
+            node.mesh.addTriangle(bottomLeft, bottomRight, topRight);
+            node.mesh.addTriangle(bottomLeft, topRight, topLeft);
+        }
         node.translation = kSkyCentre;
     });
 }

@@ -2,6 +2,8 @@
 
 #include "colour.h"
 #include "noise.h"
+#include "objectmodels.h"
+#include "skyatlas.h"
 
 #include <cmath>
 
@@ -148,6 +150,29 @@ RgbaImage paintCrate(const CrateStyle& style) {
         bool inFrame = x < style.frame || x >= size - style.frame || y < style.frame || y >= size - style.frame;
         return inFrame ? crateFrame(noise, style, x, y, size) : crateInside(noise, style, x, y, size);
     });
+}
+
+// The sky seen in a direction from the sky box's centre: zenith blue
+// overhead, pale at the horizon, a haze below. Clouds lie on a plane above
+// and the haze's mist on one below, seen in perspective, so they shrink
+// towards the horizon and fade out before it.
+Colour skyAt(const glm::dvec3& direction, const Noise& noise) {
+    static const Colour zenith{0.14, 0.32, 0.7}, horizon{0.72, 0.84, 0.95}, haze{0.5, 0.57, 0.66};
+    static const Colour cloud{0.97, 0.97, 0.99}, cloudShade{0.74, 0.78, 0.86}, mist{0.66, 0.71, 0.78};
+    const double height = direction.y;
+    if (height < 0.0) {
+        const double depth = -height;
+        const Colour below = Colour::mix(horizon, haze, smoothStep(0.0, 0.28, depth));
+        const glm::dvec2 ground = glm::dvec2(direction.x, direction.z) / (depth + 0.3);
+        const double drift = noise.fractal(ground.x * 2.0 + 500.0, ground.y * 2.0 + 500.0, 4, kNoTile, kNoTile);
+        return Colour::mix(below, mist, 0.6 * smoothStep(0.02, 0.2, depth) * smoothStep(0.35, 0.75, drift));
+    }
+    const Colour above = Colour::mix(horizon, zenith, smoothStep(0.0, 0.7, std::sqrt(height)));
+    const glm::dvec2 plane = glm::dvec2(direction.x, direction.z) / (height + 0.25);
+    const double cover = noise.fractal(plane.x * 3.0 + 200.0, plane.y * 3.0 + 200.0, 5, kNoTile, kNoTile);
+    const double amount = smoothStep(0.03, 0.2, height) * smoothStep(0.52, 0.7, cover);
+    const Colour body = Colour::mix(cloudShade, cloud, smoothStep(0.55, 0.8, cover));
+    return Colour::mix(above, body, amount);
 }
 
 } // namespace
@@ -308,24 +333,10 @@ RgbaImage TexturePainter::mace() {
 }
 
 RgbaImage TexturePainter::sky() {
-    static const Colour zenith{0.14, 0.32, 0.7}, horizon{0.72, 0.84, 0.95}, haze{0.56, 0.63, 0.7};
-    static const Colour cloud{0.97, 0.97, 0.99};
-    const int size = 512;
+    const SkyAtlas atlas(ObjectModels::kSkySize);
     Noise noise(91);
-    return paint(size, size, [&](double x, double y) {
-        double v = y / size;
-        // The rows above 0.03 and below 0.97 are plain: the top and bottom
-        // faces of the box take their colour from there.
-        if (v < 0.03)
-            return zenith;
-        if (v > 0.97)
-            return haze;
-        if (v > 0.55)
-            return Colour::mix(horizon, haze, smoothStep(0.55, 0.97, v));
-        Colour c = Colour::mix(zenith, horizon, smoothStep(0.03, 0.55, v));
-        double cover = noise.fractal(x / 32.0, y / 16.0, 5, size / 32, kNoTile);
-        double band = smoothStep(0.06, 0.2, v) * (1.0 - smoothStep(0.42, 0.55, v));
-        return Colour::mix(c, cloud, band * smoothStep(0.5, 0.72, cover));
+    return paint(SkyAtlas::kWidth, SkyAtlas::kHeight, [&](double x, double y) {
+        return skyAt(glm::normalize(atlas.pointAtTexel(x, y)), noise);
     });
 }
 

@@ -6,7 +6,7 @@ namespace assetgen {
 
 // The procedural surface textures. Every picture is stored upright (row 0 is
 // its top), has power-of-two sides and is fully opaque; the tiling ones
-// (stone, grass, the sky's clouds across its width) repeat without a seam.
+// (stone, grass...) repeat without a seam.
 class TexturePainter {
 public:
     static RgbaImage ball();       // red and cream checker, so rolling shows
@@ -18,7 +18,7 @@ public:
     static RgbaImage enemy();      // red hull, angry eyes, hazard band below
     static RgbaImage orb();        // glowing blue swirl
     static RgbaImage mace();       // dark scratched iron
-    static RgbaImage sky();        // zenith at the top, horizon, haze at the bottom
+    static RgbaImage sky();        // the sky box's six faces, one tile each (SkyAtlas)
     static RgbaImage stone();      // flagstones, tiling
     static RgbaImage grass();      // grass, tiling
     static RgbaImage brick();      // red bricks in running bond, tiling: walls

@@ -5,7 +5,7 @@
 // blocks, fresh or kept from an earlier load, are the same as from the heap.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +15,7 @@
 #include "assets/model.h"
 #include "assets/modelimporter.h"
 #include "fbxlargeblock.h"
+#include "platform/fbx/fbxhostilefiles.h"
 #include "platform/fbx/fbxtestwriter.h"
 #include "support/consolecapture.h"
 #include "testfiles.h"
@@ -96,32 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GreedyFile{"SharedModel", 3 << 14, 24, true}, GreedyFile{"WithinBudget", 3 << 14, 16, false}),
     [](const ::testing::TestParamInfo<GreedyFile>& info) { return std::string(info.param.name); });
 
-// A grid of side * side quads with normals by polygon vertex and texture
-// coordinates through an index list; `shift` moves every value.
+// The test writer's grid (fbxtest::grid) in a scratch file.
 std::string gridFile(const std::string& name, int side, double shift) {
-    const int points = side + 1;
-    std::vector<double> vertices, normals, uvs;
-    std::vector<int32_t> polygons, uvIndex;
-    for (int y = 0; y < points; ++y)
-        for (int x = 0; x < points; ++x) vertices.insert(vertices.end(), {x + shift, y * 0.5, std::sin(x * 0.3 + shift)});
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const int a = y * points + x, b = a + 1, c = a + points, d = c + 1;
-            polygons.insert(polygons.end(), {a, b, ~d, a, d, ~c});
-        }
-    for (size_t m = 0; m < polygons.size(); ++m) {
-        normals.insert(normals.end(), {std::cos(m * 0.01 + shift), std::sin(m * 0.02), 0.5});
-        uvIndex.push_back(static_cast<int32_t>(m % 97));
-    }
-    for (int i = 0; i < 97; ++i) uvs.insert(uvs.end(), {i / 97.0 + shift, 1 - i / 31.0});
-    fbxtest::SceneRecords scene;
-    const double rotation[3] = {10, 20, 30};
-    fbxtest::Record& mesh = scene.addMesh(scene.addNode("Grid", 0, nullptr, rotation), vertices, polygons);
-    fbxtest::addLayerElement(mesh, "LayerElementNormal", 0, "ByPolygonVertex", "Direct", normals);
-    fbxtest::addLayerElement(mesh, "LayerElementUV", 0, "ByPolygonVertex", "IndexToDirect", uvs, uvIndex);
-    fbxtest::addLayer(mesh, 0, {{"LayerElementNormal", 0}, {"LayerElementUV", 0}});
     const std::string path = testfiles::scratchPath(name + ".fbx");
-    fbxtest::saveFile(path, fbxtest::writeBinary(scene.records(), {7400, true}));
+    fbxtest::saveFile(path, fbxtest::writeBinary(fbxtest::grid(side, shift).records(), {7400, true}));
     return path;
 }
 
@@ -169,6 +148,89 @@ TEST(ModelImportMemory, EndsALoadThatRunsOutOfMemoryInARefusal) {
     }
     EXPECT_GE(refused, 1) << "no limit was tight enough";
 }
+
+// A file shaped to make the import pay as much as its size lets it, and how
+// its load ends: the refusal's reason, or "" for a load of `models` Models
+// of `triangles` triangles, within `headroom` MiB of address space more
+// than the process holds before it.
+struct HostileFile {
+    std::string label;
+    std::vector<uint8_t> (*make)(fbxhostile::Form form);
+    fbxhostile::Form form;
+    const char* refusal;
+    int models, triangles;
+    const char* headroom = "24";
+};
+
+void PrintTo(const HostileFile& c, std::ostream* os) { *os << c.label; }
+
+const int kDeepest = 256;  // the scene's root at depth 0, the chain's last link at the limit
+const size_t kRun = 300000;
+const int kStoredSide = 96;
+
+std::vector<HostileFile> hostileFiles() {
+    using fbxhostile::Form;
+    typedef std::vector<uint8_t> (*Make)(Form);
+    const Make deepTopDown = [](Form f) { return fbxhostile::encode(fbxhostile::chain(2 * kDeepest, true), f); };
+    const Make deepBottomUp = [](Form f) { return fbxhostile::encode(fbxhostile::chain(2 * kDeepest, false), f); };
+    // The triangle's node and the chain below it fill the depth exactly.
+    const Make fullTopDown = [](Form f) { return fbxhostile::encode(fbxhostile::chain(kDeepest - 1, true), f); };
+    const Make fullBottomUp = [](Form f) { return fbxhostile::encode(fbxhostile::chain(kDeepest - 1, false), f); };
+    const Make run = [](Form f) { return fbxhostile::encode(fbxhostile::scalarRun(kRun, false), f); };
+    const Make runThenString = [](Form f) { return fbxhostile::encode(fbxhostile::scalarRun(kRun, true), f); };
+    const Make stored = [](Form) { return fbxhostile::storedGrid(kStoredSide); };
+    std::vector<HostileFile> files;
+    for (Form form : {Form::Binary74, Form::Binary61, Form::Text74, Form::Text61}) {
+        const std::string name = std::string(fbxhostile::formName(form)) + ", ";
+        files.push_back({name + "chain past the limit, top down", deepTopDown, form, "node tree too deep", 0, 0});
+        files.push_back({name + "chain past the limit, bottom up", deepBottomUp, form, "node tree too deep", 0, 0});
+        files.push_back({name + "chain at the limit, top down", fullTopDown, form, "", 1, 1});
+        files.push_back({name + "chain at the limit, bottom up", fullBottomUp, form, "", 1, 1});
+        files.push_back({name + "scalar run then a string", runThenString, form, "", 1, 1});
+    }
+    files.push_back({"binary 7.4, scalar run", run, Form::Binary74, "", 1, 1});
+    files.push_back({"binary 6.1, scalar run", run, Form::Binary61, "", 1, 1});
+    // The file is read, and its arrays inflated, on worker threads with stacks of their own.
+    files.push_back(
+        {"binary 7.4, arrays in stored blocks", stored, Form::Binary74, "", 1, 2 * kStoredSide * kStoredSide, "64"});
+    return files;
+}
+
+// The label with every character but letters and digits made '_'.
+std::string identifierOf(std::string label) {
+    for (char& ch : label)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return label;
+}
+
+class HostileFiles : public ::testing::TestWithParam<HostileFile> {};
+
+// A scalar run of 300,000 values took more than 24 MiB in every form when
+// a value took 128 bytes (binary 6.1 followed by a string about 64 MiB), and
+// takes about a tenth of that now; every chain ends the same in either link
+// order.
+TEST_P(HostileFiles, EndInTheirRefusalOrTheirLoadWithinBoundedMemory) {
+    const HostileFile& c = GetParam();
+    const std::string path = testfiles::scratchPath("hostile.fbx");
+    fbxtest::saveFile(path, c.make(c.form));
+#if defined(__SANITIZE_ADDRESS__)
+    const char* headroom = "none";  // the address checker reserves its shadow memory at the start
+#else
+    const char* headroom = c.headroom;
+#endif
+    const ChildRun run = loadUnderLimit(headroom, path);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    EXPECT_EQ(lastLine(run.output), "models " + std::to_string(c.models) + " " + std::to_string(c.triangles))
+        << run.output;
+    const std::string refused = "Model file " + path + " could not be loaded: ";
+    if (*c.refusal == 0)
+        EXPECT_EQ(run.output.find(refused), std::string::npos) << run.output;
+    else
+        EXPECT_NE(run.output.find(refused + c.refusal + "\n"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HostileFiles, ::testing::ValuesIn(hostileFiles()),
+                         [](const ::testing::TestParamInfo<HostileFile>& info) { return identifierOf(info.param.label); });
 
 // Blocks mapped for the reader and the Models (in every build, the address
 // checker's too), and kept blocks that still hold an earlier, larger file's

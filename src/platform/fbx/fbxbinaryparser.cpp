@@ -60,9 +60,9 @@ bool FbxBinaryParser::readNumber(size_t& pos, size_t end, T& out) {
     return true;
 }
 
-bool FbxBinaryParser::takeBudget(uint64_t bytes) {
-    return budget == nullptr || budget->take(bytes) || fail(budget->refusal());
-}
+bool FbxBinaryParser::takeBudget(uint64_t bytes) { return budget->take(bytes) || overBudget(); }
+
+bool FbxBinaryParser::overBudget() { return fail(budget->refusal()); }
 
 bool FbxBinaryParser::parse(const uint8_t* bytes, size_t length, FbxRecord& root) {
     data = bytes;
@@ -115,9 +115,9 @@ bool FbxBinaryParser::readRecordList(size_t& pos, size_t end, int depth, const s
         std::string name(reinterpret_cast<const char*>(data + pos), header.nameLength);
         pos += header.nameLength;
         if (filter == nullptr || filter(depth, parentName, name)) {
-            out.emplace_back();
-            out.back().name = std::move(name);
-            if (!readRecord(pos, recordEnd, depth, header, out.back())) return false;
+            FbxRecord* record = FbxRecord::append(out, std::move(name), *budget);
+            if (record == nullptr) return overBudget();
+            if (!readRecord(pos, recordEnd, depth, header, *record)) return false;
         }
         pos = recordEnd;
         if (pos <= start) return fail("record does not advance");
@@ -150,23 +150,26 @@ bool FbxBinaryParser::readRecord(size_t& pos, size_t recordEnd, int depth, const
     if (header.valueCount > header.valueBytes / 2) return fail("record value count too large");
     // A 6.x list is gathered as numbers, not kept as one value each, as
     // long as nothing but numbers comes.
-    FbxNumberList numbers;
+    const size_t valueCount = static_cast<size_t>(header.valueCount);
+    FbxNumberList numbers(*budget);
     bool onlyNumbers = listsAsRuns;
-    if (onlyNumbers) numbers.reserve(static_cast<size_t>(header.valueCount));
-    else out.values.reserve(static_cast<size_t>(header.valueCount));
-    for (uint64_t i = 0; i < header.valueCount; ++i) {
+    if (!(onlyNumbers ? numbers.reserve(valueCount) : budget->makeRoom(out.values, valueCount))) return overBudget();
+    for (size_t i = 0; i < valueCount; ++i) {
         if (onlyNumbers && pos < valuesEnd && isNumberType(data[pos])) {
             FbxNumber number;
             if (!readNumberValue(pos, valuesEnd, number)) return false;
-            numbers.add(number);
+            if (!numbers.add(number)) return overBudget();
             continue;
         }
-        if (onlyNumbers) numbers.appendEach(out.values);
+        // The run's numbers and every value still to come are each a value of their own.
+        if (onlyNumbers &&
+            !(budget->makeRoom(out.values, numbers.size() + (valueCount - i)) && numbers.appendEach(out.values)))
+            return overBudget();
         onlyNumbers = false;
         out.values.push_back(FbxValue::integer(0));
         if (!readValue(pos, valuesEnd, out.values.back())) return false;
     }
-    if (onlyNumbers) numbers.appendAsList(out.values);
+    if (onlyNumbers && !numbers.appendAsList(out.values)) return overBudget();
     if (pos != valuesEnd) return fail("record values do not fill their length");
     if (pos < recordEnd && !readRecordList(pos, recordEnd, depth + 1, out.name, out.children)) return false;
     return true;
@@ -209,6 +212,7 @@ bool FbxBinaryParser::readValue(size_t& pos, size_t end, FbxValue& out) {
         uint32_t length;
         if (!readNumber(pos, end, length)) return false;
         if (end - pos < length) return fail("string runs past its record");
+        if (!takeBudget(FbxValue::payloadBytes(FbxValue::String, length))) return false;
         out = FbxValue::string(std::string(reinterpret_cast<const char*>(data + pos), length));
         pos += length;
         return true;
@@ -281,6 +285,7 @@ bool FbxBinaryParser::readArrayAs(size_t& pos, size_t end, FbxValue& out, FbxVal
     // An array kept as stored may be inflated later, straight into the
     // buffer the value takes over; one to be widened is needed at once.
     const bool keptAsStored = std::is_same<Stored, Kept>::value;
+    if (!takeBudget(FbxValue::payloadBytes(FbxValue::RealArray))) return false;
     FbxBuffer<Stored> values;
     if (!readElements(pos, end, values, keptAsStored)) return false;
     if constexpr (std::is_same<Stored, Kept>::value)

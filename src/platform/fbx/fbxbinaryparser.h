@@ -33,9 +33,14 @@ public:
 
     // Records the filter turns down are passed over without being read.
     void setFilter(FbxRecordFilter keep) { filter = keep; }
-    // Every array kept is counted against the budget (when there is one),
-    // before its memory is asked for.
-    void setBudget(FbxImportBudget* arrays) { budget = arrays; }
+    // Every value and record kept is counted against the budget before its
+    // memory is asked for; without one, against a budget of its own (the
+    // cap).
+    void setBudget(FbxImportBudget* kept) { budget = kept ? kept : &ownBudget; }
+
+    FbxBinaryParser() = default;
+    FbxBinaryParser(const FbxBinaryParser&) = delete;
+    FbxBinaryParser& operator=(const FbxBinaryParser&) = delete;
 
     // The top-level records become the children of root. False, with a
     // reason in error(), when the data is not a sound binary FBX file (root
@@ -83,6 +88,7 @@ private:
     bool readArrayAs(size_t& pos, size_t end, FbxValue& out, FbxValue (*make)(FbxBuffer<Kept>&&));
     template <typename T> bool readNumber(size_t& pos, size_t end, T& out);
     bool takeBudget(uint64_t bytes);
+    bool overBudget();
 
     const uint8_t* data = nullptr;
     size_t size = 0;
@@ -91,7 +97,8 @@ private:
     bool listsAsRuns = false;
     std::vector<ElementRun> queuedInFileOrder;
     FbxRecordFilter filter = nullptr;
-    FbxImportBudget* budget = nullptr;
+    FbxImportBudget ownBudget;
+    FbxImportBudget* budget = &ownBudget;
     uint32_t fileVersion = 0;
     std::string message;
     FbxArrayInflater inflater;

@@ -1,11 +1,14 @@
 #pragma once
-// What the arrays built from one file may take together: the arrays the
-// reader keeps (inflated or copied from the file, widened) and the Models
-// made from its meshes. Deflate lets a few bytes stand for about a thousand,
-// and a mesh's Models take 64 bytes a polygon vertex for every node that
-// shows it, so without a bound a small file could ask for gigabytes. The
-// bound is kBytesPerFileByte times the file's size, at least kFloorBytes
-// and at most kCapBytes; an import that would pass it is refused.
+// What everything built from one file may take together: every value and
+// record the reader keeps (arrays inflated or copied from the file, widened
+// or gathered from lists; numbers, strings and the lists that hold them)
+// and the Models made from its meshes. Deflate lets a few bytes stand for
+// about a thousand, a record or a scalar value kept takes several times its
+// bytes in the file, and a mesh's Models take 64 bytes a polygon vertex for
+// every node that shows it, so without a bound a small file could ask for
+// gigabytes. The bound is kBytesPerFileByte times the file's size, at least
+// kFloorBytes and at most kCapBytes; an import that would pass it is
+// refused.
 //
 // Why these: the game's files build up to 14 times their size, exporters'
 // sample files up to 6 and the benchmarks' zlib grids 10 (floats and
@@ -15,6 +18,8 @@
 // polygon vertices; the cap holds 2.5 times what the largest file the
 // benchmarks load builds (5,120,000 triangles, 1.6 GB) and keeps one file
 // from asking for most of a machine.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -33,6 +38,11 @@ public:
     bool take(uint64_t bytes);
     uint64_t limit() const { return most; }
     uint64_t taken() const { return used; }
+    // Gives `list` (a vector) room for `more` elements, counting the
+    // capacity it adds; false, with the list as it was, when the budget has
+    // no room. The capacity grows by at least half, so elements added one
+    // by one are counted, and moved, a bounded number of times.
+    template <typename List> bool makeRoom(List& list, size_t more);
     // Why the last refused take was refused.
     std::string refusal() const;
 
@@ -42,3 +52,13 @@ private:
     uint64_t used = 0;
     uint64_t refusedTotal = 0;
 };
+
+template <typename List>
+bool FbxImportBudget::makeRoom(List& list, size_t more) {
+    if (more <= list.capacity() - list.size()) return true;
+    if (more > list.max_size() - list.size()) return take(UINT64_MAX);
+    const size_t capacity = std::max(list.size() + more, list.capacity() + list.capacity() / 2);
+    if (!take(uint64_t(capacity - list.capacity()) * sizeof(typename List::value_type))) return false;
+    list.reserve(capacity);
+    return true;
+}

@@ -1,36 +1,78 @@
 #include "fbxnumberlist.h"
 
-#include <algorithm>
-
-void FbxNumberList::add(const FbxNumber& number) {
-    if (allWhole && number.whole) {
-        integers.push_back(number.integer);
-        return;
-    }
-    if (allWhole) {
-        reals.reserve(integers.capacity());
-        reals.assign(integers.begin(), integers.end());
-        integers = FbxBuffer<int64_t>();
-        allWhole = false;
-    }
-    reals.push_back(number.whole ? static_cast<double>(number.integer) : number.real);
+template <typename From, typename To>
+bool FbxNumberList::widen(FbxBuffer<From>& from, FbxBuffer<To>& wider, Width to) {
+    if (!budget.makeRoom(wider, from.size() + 1)) return false;
+    wider.assign(from.begin(), from.end());
+    from = FbxBuffer<From>();
+    width = to;
+    return true;
 }
 
-FbxValue FbxNumberList::takeArray() {
-    if (!allWhole) return FbxValue::realArray(std::move(reals));
-    bool narrow = std::all_of(integers.begin(), integers.end(),
-                              [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; });
-    if (!narrow) return FbxValue::longArray(std::move(integers));
-    FbxBuffer<int32_t> ints(integers.begin(), integers.end());
-    integers = FbxBuffer<int64_t>();
-    return FbxValue::intArray(std::move(ints));
+bool FbxNumberList::add(const FbxNumber& number) {
+    if (!number.whole && width != Reals && !(width == Ints ? widen(ints, reals, Reals) : widen(longs, reals, Reals)))
+        return false;
+    if (width == Reals) {
+        if (!budget.makeRoom(reals, 1)) return false;
+        reals.push_back(number.whole ? static_cast<double>(number.integer) : number.real);
+        return true;
+    }
+    const bool fits = number.integer >= INT32_MIN && number.integer <= INT32_MAX;
+    if (width == Ints && !fits && !widen(ints, longs, Longs)) return false;
+    if (width == Longs) {
+        if (!budget.makeRoom(longs, 1)) return false;
+        longs.push_back(number.integer);
+        return true;
+    }
+    if (!budget.makeRoom(ints, 1)) return false;
+    ints.push_back(static_cast<int32_t>(number.integer));
+    return true;
 }
 
-void FbxNumberList::appendEach(std::vector<FbxValue>& values) const {
+size_t FbxNumberList::size() const {
+    switch (width) {
+    case Ints: return ints.size();
+    case Longs: return longs.size();
+    default: return reals.size();
+    }
+}
+
+FbxValue FbxNumberList::at(size_t i) const {
+    switch (width) {
+    case Ints: return FbxValue::integer(ints[i]);
+    case Longs: return FbxValue::integer(longs[i]);
+    default: return FbxValue::real(reals[i]);
+    }
+}
+
+bool FbxNumberList::takeArray(FbxValue& out) {
+    if (!budget.take(FbxValue::payloadBytes(FbxValue::RealArray))) return false;
+    switch (width) {
+    case Ints: out = FbxValue::intArray(std::move(ints)); break;
+    case Longs: out = FbxValue::longArray(std::move(longs)); break;
+    default: out = FbxValue::realArray(std::move(reals)); break;
+    }
+    width = Ints;
+    return true;
+}
+
+bool FbxNumberList::appendEach(std::vector<FbxValue>& values) {
+    if (!budget.makeRoom(values, size())) return false;
     for (size_t i = 0; i < size(); ++i) values.push_back(at(i));
+    ints = FbxBuffer<int32_t>();
+    longs = FbxBuffer<int64_t>();
+    reals = FbxBuffer<double>();
+    width = Ints;
+    return true;
 }
 
-void FbxNumberList::appendAsList(std::vector<FbxValue>& values) {
-    if (size() == 1) values.push_back(at(0));
-    if (size() > 1) values.push_back(takeArray());
+bool FbxNumberList::appendAsList(std::vector<FbxValue>& values) {
+    if (size() == 0) return true;
+    if (!budget.makeRoom(values, 1)) return false;
+    if (size() == 1) {
+        values.push_back(at(0));
+        return true;
+    }
+    values.emplace_back(FbxValue::integer(0));
+    return takeArray(values.back());
 }

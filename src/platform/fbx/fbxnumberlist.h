@@ -1,12 +1,16 @@
 #pragma once
 // Numbers gathered one by one into a single array value (a text file's
-// comma list, a binary 6.x file's run of scalar values): whole numbers while
-// they all are, doubles from the first that is not.
+// comma list, a binary 6.x file's run of scalar values): as ints while they
+// all fit 32 bits, as binary files keep indices, longs while they are all
+// whole, doubles from the first that is not. Every buffer the list asks for
+// is counted against the import's budget first; a call that finds no room
+// returns false and the parse ends with the budget's refusal.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "fbxbuffer.h"
+#include "fbximportbudget.h"
 #include "fbxvalue.h"
 
 // One number of a text file: whole (and then kept exactly) or real.
@@ -19,24 +23,31 @@ struct FbxNumber {
 
 class FbxNumberList {
 public:
-    void reserve(size_t count) { integers.reserve(count); }
-    void add(const FbxNumber& number);
-    size_t size() const { return allWhole ? integers.size() : reals.size(); }
+    explicit FbxNumberList(FbxImportBudget& importBudget) : budget(importBudget) {}
+
+    bool reserve(size_t count) { return budget.makeRoom(ints, count); }
+    bool add(const FbxNumber& number);
+    size_t size() const;
     // Number i as a value of its own.
-    FbxValue at(size_t i) const {
-        return allWhole ? FbxValue::integer(integers[i]) : FbxValue::real(reals[i]);
-    }
-    // Whole numbers that all fit 32 bits become ints, as binary files keep
-    // indices; other whole numbers longs; anything else doubles.
-    FbxValue takeArray();
+    FbxValue at(size_t i) const;
+    // The numbers as one array value: ints, longs or doubles as gathered.
+    bool takeArray(FbxValue& out);
     // Appends the numbers to a record's values each as a value of its own
     // (when other values follow them), or as the list they are: nothing for
-    // none, one number alone, an array for several.
-    void appendEach(std::vector<FbxValue>& values) const;
-    void appendAsList(std::vector<FbxValue>& values);
+    // none, one number alone, an array for several. Either leaves the list
+    // empty.
+    bool appendEach(std::vector<FbxValue>& values);
+    bool appendAsList(std::vector<FbxValue>& values);
 
 private:
-    FbxBuffer<int64_t> integers;
+    enum Width { Ints, Longs, Reals };
+
+    // Moves the numbers so far into `wider`, counting its buffer first.
+    template <typename From, typename To> bool widen(FbxBuffer<From>& from, FbxBuffer<To>& wider, Width width);
+
+    FbxImportBudget& budget;
+    Width width = Ints;
+    FbxBuffer<int32_t> ints;
+    FbxBuffer<int64_t> longs;
     FbxBuffer<double> reals;
-    bool allWhole = true;
 };

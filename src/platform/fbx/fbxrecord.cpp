@@ -2,6 +2,13 @@
 
 #include <cstring>
 
+FbxRecord* FbxRecord::append(std::vector<FbxRecord>& list, std::string name, FbxImportBudget& budget) {
+    if (!budget.makeRoom(list, 1) || !budget.take(FbxValue::textBytes(name.size()))) return nullptr;
+    list.emplace_back();
+    list.back().name = std::move(name);
+    return &list.back();
+}
+
 FbxRecord* FbxRecord::child(const char* childName) {
     for (FbxRecord& c : children)
         if (c.name == childName) return &c;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fbximportbudget.h"
 #include "fbxvalue.h"
 
 // Decides, by a record's depth (0 for the top level), its parent's name and
@@ -16,6 +17,10 @@ public:
     std::string name;
     std::vector<FbxValue> values;
     std::vector<FbxRecord> children;
+
+    // Appends a record of that name to `list`, its memory counted against
+    // the budget first; null when the budget has no room for it.
+    static FbxRecord* append(std::vector<FbxRecord>& list, std::string name, FbxImportBudget& budget);
 
     // The first child of that name, or null.
     FbxRecord* child(const char* childName);

@@ -137,16 +137,16 @@ bool FbxSceneBuilder::build(FbxRecord& file) {
     objectsById.clear();
     objectsByName.clear();
     nodeTextures.clear();
-    nodes.clear();
+    heights.clear();
     if (!checkVersion(file)) return false;
     if (FbxRecord* objects = file.child("Objects"))
         for (FbxRecord& record : objects->children)
             if (!readObject(record)) return false;
     if (const FbxRecord* connections = file.child("Connections"))
         for (const FbxRecord& record : connections->children)
-            if (record.name == "C" || record.name == "Connect") readConnection(record);
+            if ((record.name == "C" || record.name == "Connect") && !readConnection(record)) return false;
     attachTexturesOfNodes();
-    return checkNodeDepth();
+    return true;
 }
 
 // `Kind: id, "name", "subclass"` (7.x) or `Kind: "Class::name", "subclass"`
@@ -200,7 +200,6 @@ KFbxNode* FbxSceneBuilder::makeNode(FbxRecord& record, const std::string& name, 
                                     bool namedLayout) {
     KFbxNode* node = KFbxNode::Create(scene->GetFbxSdkManager(), name.c_str());
     scene->AddContent(node);
-    nodes.push_back(node);
     if (!readTransforms(record, node)) return nullptr;
     if (!namedLayout || subclass.empty()) return node;
     // A mesh node without geometry of its own may still be given a mesh by a link.
@@ -265,24 +264,24 @@ KFbxObject* FbxSceneBuilder::objectOf(const FbxValue* key) const {
 // that would give a node a second parent or make it its own ancestor, and
 // one that would make the scene's root a child (the root is everyone's
 // ancestor, so that link closes a ring as well).
-void FbxSceneBuilder::readConnection(const FbxRecord& record) {
+bool FbxSceneBuilder::readConnection(const FbxRecord& record) {
     const FbxValue* type = record.value(0);
-    if (type == nullptr || !type->isString()) return;
+    if (type == nullptr || !type->isString()) return true;
     const bool objectToProperty = type->asString() == "OP";
-    if (type->asString() != "OO" && !objectToProperty) return;
+    if (type->asString() != "OO" && !objectToProperty) return true;
     KFbxObject* child = objectOf(record.value(1));
     KFbxObject* parent = objectOf(record.value(2));
-    if (child == nullptr || parent == nullptr) return;
+    if (child == nullptr || parent == nullptr) return true;
     if (objectToProperty) {
         const FbxValue* property = record.value(3);
         if (property && property->isString() && KFbxCast<KFbxTexture>(child) && KFbxCast<KFbxSurfaceMaterial>(parent))
             parent->ConnectPropertySrcObject(property->asString(), child);
-        return;
+        return true;
     }
     KFbxNode* parentNode = KFbxCast<KFbxNode>(parent);
-    if (parentNode == nullptr) return;
+    if (parentNode == nullptr) return true;
     if (KFbxNode* childNode = KFbxCast<KFbxNode>(child)) {
-        if (childNode != scene->GetRootNode()) parentNode->AddChild(childNode);
+        if (childNode != scene->GetRootNode()) return linkNodes(parentNode, childNode);
     } else if (KFbxNodeAttribute* attribute = KFbxCast<KFbxNodeAttribute>(child)) {
         if (parentNode->GetNodeAttribute() == nullptr) parentNode->SetNodeAttribute(attribute);
     } else if (KFbxCast<KFbxSurfaceMaterial>(child)) {
@@ -290,6 +289,33 @@ void FbxSceneBuilder::readConnection(const FbxRecord& record) {
     } else if (KFbxTexture* texture = KFbxCast<KFbxTexture>(child)) {
         nodeTextures.emplace_back(texture, parentNode);
     }
+    return true;
+}
+
+int FbxSceneBuilder::heightOf(const KFbxNode* node) const {
+    auto found = heights.find(node);
+    return found == heights.end() ? 0 : found->second;
+}
+
+// Every tree (the root's, and those of nodes linked to no parent yet) is
+// kept within the depth limit as it grows, so the walks up from a node here
+// and in AddChild take at most that many steps, whatever order the file
+// links a chain in. A child has no parent, so it is the top of its tree, and
+// the link closes a ring exactly when the parent's tree has it at the top;
+// such a link, like one giving a node a second parent, is dropped.
+bool FbxSceneBuilder::linkNodes(KFbxNode* parent, KFbxNode* child) {
+    if (child->GetParent() != nullptr) return true;
+    int parentDepth = 0;
+    const KFbxNode* top = parent;
+    for (; top->GetParent() != nullptr; top = top->GetParent()) ++parentDepth;
+    if (top == child) return true;
+    const int childHeight = heightOf(child);
+    if (parentDepth + 1 + childHeight > kMaxNodeDepth) return fail("node tree too deep");
+    parent->AddChild(child);
+    int height = childHeight + 1;
+    for (const KFbxNode* n = parent; n != nullptr && heightOf(n) < height; n = n->GetParent(), ++height)
+        heights[n] = height;
+    return true;
 }
 
 // Older files link a texture to the node and not to a material. It becomes
@@ -309,20 +335,4 @@ void FbxSceneBuilder::attachTexturesOfNodes() {
         if (present == nullptr || std::find(present->begin(), present->end(), texture) == present->end())
             material->ConnectPropertySrcObject(KFbxSurfaceMaterial::sDiffuse, texture);
     }
-}
-
-// Every tree, the root's and those of nodes linked to no parent, so that no
-// walk up from any node (a global transform) or down from any top runs
-// deeper than the limit.
-bool FbxSceneBuilder::checkNodeDepth() {
-    std::vector<std::pair<const KFbxNode*, int>> pending{{scene->GetRootNode(), 0}};
-    for (const KFbxNode* node : nodes)
-        if (node->GetParent() == nullptr) pending.emplace_back(node, 0);
-    while (!pending.empty()) {
-        auto [node, depth] = pending.back();
-        pending.pop_back();
-        if (depth > kMaxNodeDepth) return fail("node tree too deep");
-        for (int i = 0; i < node->GetChildCount(); ++i) pending.emplace_back(node->GetChild(i), depth + 1);
-    }
-    return true;
 }

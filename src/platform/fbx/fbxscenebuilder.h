@@ -20,7 +20,9 @@ class KFbxTexture;
 
 class FbxSceneBuilder {
 public:
-    // Deeper node trees are refused: the import walks them recursively.
+    // Deeper node trees are refused: the import walks them recursively. A
+    // link that would pass the limit ends the build at once, so no tree is
+    // ever deeper than this while the links are made.
     static const int kMaxNodeDepth = 256;
     // Files before this version have another layout and are refused.
     static const int kFirstVersion = 6000;
@@ -51,16 +53,19 @@ private:
     KFbxObject* makeAttribute(const std::string& name, const std::string& subclass);
     KFbxObject* makeMaterial(const FbxRecord& record, const std::string& name);
     KFbxObject* makeTexture(const FbxRecord& record, const std::string& name);
-    void readConnection(const FbxRecord& record);
+    // False when the link makes a node tree too deep.
+    bool readConnection(const FbxRecord& record);
     KFbxObject* objectOf(const FbxValue* key) const;
+    bool linkNodes(KFbxNode* parent, KFbxNode* child);
+    int heightOf(const KFbxNode* node) const;
     void attachTexturesOfNodes();
-    bool checkNodeDepth();
 
     KFbxScene* scene;
     std::string message;
     std::unordered_map<int64_t, KFbxObject*> objectsById;
     std::unordered_map<std::string, KFbxObject*> objectsByName;
-    std::vector<KFbxNode*> nodes;
+    // How far below each node that has children its deepest descendant lies.
+    std::unordered_map<const KFbxNode*, int> heights;
     // Textures linked straight to a node, as older files do.
     std::vector<std::pair<KFbxTexture*, KFbxNode*>> nodeTextures;
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 #include "fbxnumberlist.h"
@@ -91,6 +92,8 @@ bool FbxTextParser::fail(const std::string& reason) {
     return false;
 }
 
+bool FbxTextParser::overBudget() { return fail(budget->refusal()); }
+
 void FbxTextParser::skipBlanks() {
     while (pos < size) {
         char c = text[pos];
@@ -146,9 +149,9 @@ bool FbxTextParser::readRecordList(int depth, bool inBraces, const std::string& 
             if (!skipRecord()) return false;
             continue;
         }
-        out.emplace_back();
-        out.back().name = std::move(name);
-        if (!readRecord(depth, out.back())) return false;
+        FbxRecord* record = FbxRecord::append(out, std::move(name), *budget);
+        if (record == nullptr) return overBudget();
+        if (!readRecord(depth, *record)) return false;
     }
 }
 
@@ -159,6 +162,7 @@ bool FbxTextParser::readRecord(int depth, FbxRecord& out) {
     bool hasBlock = !atEnd() && text[pos] == '{';
     if (arrayCount >= 0) {
         if (!hasBlock || !out.values.empty()) return fail("array without its values");
+        if (!budget->makeRoom(out.values, 1)) return overBudget();
         out.values.push_back(FbxValue::integer(0));
         return readArrayBody(arrayCount, out.values.back());
     }
@@ -169,9 +173,12 @@ bool FbxTextParser::readRecord(int depth, FbxRecord& out) {
 
 // Values separated by commas. An empty value (`Content: ,` or `A: 1,,2`)
 // is passed over, and a comma before the next record or a closing brace
-// ends the list. Two or more numbers alone become one array value.
+// ends the list. Two or more numbers alone become one array value. The
+// values after a leading run of numbers wait in a list of their own, so that
+// the record's list is made once, at its full size.
 bool FbxTextParser::readValues(FbxRecord& out, int64_t& arrayCount) {
-    FbxNumberList numbers;
+    FbxNumberList numbers(*budget);
+    std::vector<FbxValue> rest;
     bool onlyNumbers = true;
     bool expectValue = true, afterComma = false;
     for (;;) {
@@ -195,15 +202,18 @@ bool FbxTextParser::readValues(FbxRecord& out, int64_t& arrayCount) {
         expectValue = afterComma = false;
         if (arrayCount != countBefore) continue;
         if (onlyNumbers && isNumber) {
-            numbers.add(number);
+            if (!numbers.add(number)) return overBudget();
             continue;
         }
         if (isNumber) value = number.toValue();
-        if (onlyNumbers) numbers.appendEach(out.values);
         onlyNumbers = false;
-        out.values.push_back(std::move(value));
+        if (!budget->makeRoom(rest, 1)) return overBudget();
+        rest.push_back(std::move(value));
     }
-    if (onlyNumbers) numbers.appendAsList(out.values);
+    if (onlyNumbers) return numbers.appendAsList(out.values) || overBudget();
+    if (!budget->makeRoom(out.values, numbers.size() + rest.size()) || !numbers.appendEach(out.values))
+        return overBudget();
+    std::move(rest.begin(), rest.end(), std::back_inserter(out.values));
     return true;
 }
 
@@ -215,6 +225,7 @@ bool FbxTextParser::readValue(FbxValue& out, FbxNumber& number, bool& isNumber, 
     if (c == '"') {
         std::string s;
         if (!readString(s)) return false;
+        if (!budget->take(FbxValue::payloadBytes(FbxValue::String, s.size()))) return overBudget();
         out = FbxValue::string(std::move(s));
         return true;
     }
@@ -231,6 +242,7 @@ bool FbxTextParser::readValue(FbxValue& out, FbxNumber& number, bool& isNumber, 
     isNumber = toNumber(word, number);
     if (isNumber) return true;
     if (isNumberStart(word[0])) return fail("bad number");
+    if (!budget->take(FbxValue::payloadBytes(FbxValue::String, word.size()))) return overBudget();
     out = FbxValue::string(std::move(word));  // a bare word such as T or Y
     return true;
 }
@@ -259,9 +271,9 @@ bool FbxTextParser::skipWord() {
 bool FbxTextParser::readArrayBody(int64_t count, FbxValue& out) {
     ++pos;  // the opening brace
     skipBlanks();
-    FbxNumberList numbers;
+    FbxNumberList numbers(*budget);
     // Reserve no more than the text could possibly hold, whatever the count says.
-    numbers.reserve(std::min<uint64_t>(static_cast<uint64_t>(count), (size - pos) / 2 + 1));
+    if (!numbers.reserve(std::min<uint64_t>(static_cast<uint64_t>(count), (size - pos) / 2 + 1))) return overBudget();
     std::string name;
     if (!atEnd() && text[pos] != '}') {
         if (!readName(name) || name != "a") return fail("array values expected");
@@ -271,7 +283,7 @@ bool FbxTextParser::readArrayBody(int64_t count, FbxValue& out) {
             FbxNumber number;
             if (!readWord(word)) return false;
             if (!toNumber(word, number)) return fail("bad number in array");
-            numbers.add(number);
+            if (!numbers.add(number)) return overBudget();
             skipBlanks();
             if (atEnd() || text[pos] != ',') break;
             ++pos;
@@ -283,8 +295,7 @@ bool FbxTextParser::readArrayBody(int64_t count, FbxValue& out) {
     ++pos;
     if (static_cast<uint64_t>(count) != numbers.size())
         return fail("array holds a different number of values than its count");
-    out = numbers.takeArray();
-    return true;
+    return numbers.takeArray(out) || overBudget();
 }
 
 // Values of any form, read only to find where they end: a record passed

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fbximportbudget.h"
 #include "fbxnumberlist.h"
 #include "fbxrecord.h"
 
@@ -26,10 +27,19 @@ public:
     bool parse(const char* data, size_t size, FbxRecord& root);
     // Records the filter turns down are passed over without being read.
     void setFilter(FbxRecordFilter keep) { filter = keep; }
+    // Every value and record kept is counted against the budget before its
+    // memory is asked for; without one, against a budget of its own (the
+    // cap).
+    void setBudget(FbxImportBudget* kept) { budget = kept ? kept : &ownBudget; }
     const std::string& error() const { return message; }
+
+    FbxTextParser() = default;
+    FbxTextParser(const FbxTextParser&) = delete;
+    FbxTextParser& operator=(const FbxTextParser&) = delete;
 
 private:
     bool fail(const std::string& reason);
+    bool overBudget();
     void skipBlanks();
     bool atEnd() const { return pos >= size; }
     bool nameFollows() const;
@@ -52,4 +62,6 @@ private:
     size_t pos = 0;
     std::string message;
     FbxRecordFilter filter = nullptr;
+    FbxImportBudget ownBudget;
+    FbxImportBudget* budget = &ownBudget;
 };

@@ -4,77 +4,103 @@
 #include <cmath>
 #include <utility>
 
-template <typename Field, typename Value>
-FbxValue FbxValue::make(Kind kind, Field FbxValue::*field, Value&& value) {
-    FbxValue v(kind);
-    v.*field = std::forward<Value>(value);
-    return v;
+static_assert(sizeof(FbxValue) <= 16, "a value stays as small as a number and its kind");
+
+template <FbxValue::Kind kind, typename Value>
+FbxValue FbxValue::make(Value&& value) {
+    typedef typename std::variant_alternative_t<kind, Storage>::element_type Held;
+    return FbxValue(Storage(std::in_place_index<kind>, std::make_unique<Held>(std::forward<Value>(value))));
 }
 
-FbxValue FbxValue::integer(int64_t value) { return make(Integer, &FbxValue::integerValue, value); }
-FbxValue FbxValue::real(double value) { return make(Real, &FbxValue::realValue, value); }
-FbxValue FbxValue::string(std::string value) { return make(String, &FbxValue::text, std::move(value)); }
-FbxValue FbxValue::intArray(FbxBuffer<int32_t>&& values) { return make(IntArray, &FbxValue::ints, std::move(values)); }
-FbxValue FbxValue::longArray(FbxBuffer<int64_t>&& values) { return make(LongArray, &FbxValue::longs, std::move(values)); }
-FbxValue FbxValue::realArray(FbxBuffer<double>&& values) { return make(RealArray, &FbxValue::reals, std::move(values)); }
-FbxValue FbxValue::skipped() { return FbxValue(Skipped); }
+FbxValue FbxValue::integer(int64_t value) { return FbxValue(Storage(std::in_place_index<Integer>, value)); }
+FbxValue FbxValue::real(double value) { return FbxValue(Storage(std::in_place_index<Real>, value)); }
+
+FbxValue FbxValue::string(std::string value) {
+    if (value.empty()) return FbxValue(Storage(std::in_place_index<String>, nullptr));
+    return make<String>(std::move(value));
+}
+
+FbxValue FbxValue::intArray(FbxBuffer<int32_t>&& values) { return make<IntArray>(std::move(values)); }
+FbxValue FbxValue::longArray(FbxBuffer<int64_t>&& values) { return make<LongArray>(std::move(values)); }
+FbxValue FbxValue::realArray(FbxBuffer<double>&& values) { return make<RealArray>(std::move(values)); }
+FbxValue FbxValue::skipped() { return FbxValue(Storage(std::in_place_index<Skipped>, Nothing())); }
+
+uint64_t FbxValue::payloadBytes(Kind kind, size_t stringLength) {
+    if (kind == String) return stringLength == 0 ? 0 : sizeof(std::string) + textBytes(stringLength);
+    if (kind == IntArray || kind == LongArray || kind == RealArray) return sizeof(FbxBuffer<double>);
+    return 0;
+}
+
+// Short strings sit within the string object itself.
+uint64_t FbxValue::textBytes(size_t length) { return length > std::string().capacity() ? length + 1 : 0; }
 
 int64_t FbxValue::asInteger() const {
-    if (valueKind == Integer) return integerValue;
-    if (valueKind == Real && std::isfinite(realValue) && std::fabs(realValue) < 9.2e18)
-        return static_cast<int64_t>(realValue);
+    if (kind() == Integer) return std::get<Integer>(stored);
+    const double realValue = kind() == Real ? std::get<Real>(stored) : 0.0;
+    if (std::isfinite(realValue) && std::fabs(realValue) < 9.2e18) return static_cast<int64_t>(realValue);
     return 0;
 }
 
 double FbxValue::asReal() const {
-    if (valueKind == Real) return realValue;
-    if (valueKind == Integer) return static_cast<double>(integerValue);
+    if (kind() == Real) return std::get<Real>(stored);
+    if (kind() == Integer) return static_cast<double>(std::get<Integer>(stored));
     return 0.0;
 }
 
+const std::string& FbxValue::asString() const {
+    static const std::string none;
+    const std::string* text = kind() == String ? std::get<String>(stored).get() : nullptr;
+    return text ? *text : none;
+}
+
 size_t FbxValue::arraySize() const {
-    switch (valueKind) {
-    case IntArray: return ints.size();
-    case LongArray: return longs.size();
-    case RealArray: return reals.size();
+    switch (kind()) {
+    case IntArray: return array<IntArray>().size();
+    case LongArray: return array<LongArray>().size();
+    case RealArray: return array<RealArray>().size();
     default: return 0;
     }
 }
 
 FbxBuffer<double> FbxValue::takeReals() {
-    if (valueKind == RealArray) return std::move(reals);
     FbxBuffer<double> out;
-    if (valueKind == IntArray) out.assign(ints.begin(), ints.end());
-    if (valueKind == LongArray) out.assign(longs.begin(), longs.end());
-    if (isNumber()) out.assign(1, asReal());
+    switch (kind()) {
+    case RealArray: return std::move(*std::get<RealArray>(stored));
+    case IntArray: out.assign(array<IntArray>().begin(), array<IntArray>().end()); break;
+    case LongArray: out.assign(array<LongArray>().begin(), array<LongArray>().end()); break;
+    case Integer: case Real: out.assign(1, asReal()); break;
+    default: break;
+    }
     return out;
 }
 
 bool FbxValue::takeInts(FbxBuffer<int32_t>& out) {
     out.clear();
-    if (valueKind == IntArray) {
-        out = std::move(ints);
+    switch (kind()) {
+    case IntArray:
+        out = std::move(*std::get<IntArray>(stored));
         return true;
-    }
-    if (valueKind == LongArray) {
-        out.reserve(longs.size());
-        for (int64_t i : longs) {
+    case LongArray:
+        out.reserve(array<LongArray>().size());
+        for (int64_t i : array<LongArray>()) {
             if (i < INT_MIN || i > INT_MAX) return false;
             out.push_back(static_cast<int32_t>(i));
         }
         return true;
-    }
-    if (valueKind == RealArray) {
-        out.reserve(reals.size());
-        for (double r : reals) {
+    case RealArray:
+        out.reserve(array<RealArray>().size());
+        for (double r : array<RealArray>()) {
             if (!(r >= INT_MIN && r <= INT_MAX) || r != std::floor(r)) return false;
             out.push_back(static_cast<int32_t>(r));
         }
         return true;
-    }
-    if (valueKind == Integer && integerValue >= INT_MIN && integerValue <= INT_MAX) {
-        out.assign(1, static_cast<int32_t>(integerValue));
+    case Integer: {
+        const int64_t value = std::get<Integer>(stored);
+        if (value < INT_MIN || value > INT_MAX) return false;
+        out.assign(1, static_cast<int32_t>(value));
         return true;
     }
-    return false;
+    default:
+        return false;
+    }
 }

@@ -1,9 +1,14 @@
 #pragma once
 // One value of a record in an FBX file: a number, a string (or raw bytes), or
 // an array of numbers. Binary and text files give the same values.
+//
+// A record may hold millions of values, so a value takes 16 bytes: a number
+// is kept in place, a string or an array behind a pointer (an empty string
+// behind none).
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
+#include <variant>
 
 #include "fbxbuffer.h"
 
@@ -21,16 +26,22 @@ public:
     static FbxValue realArray(FbxBuffer<double>&& values);
     static FbxValue skipped();
 
-    Kind kind() const { return valueKind; }
-    bool isNumber() const { return valueKind == Integer || valueKind == Real; }
-    bool isString() const { return valueKind == String; }
-    bool isArray() const { return valueKind == IntArray || valueKind == LongArray || valueKind == RealArray; }
+    // The bytes a value of that kind keeps besides its own: a string's (of
+    // that length) or an array's container (its elements not counted).
+    static uint64_t payloadBytes(Kind kind, size_t stringLength = 0);
+    // The bytes a std::string of that length asks for besides itself.
+    static uint64_t textBytes(size_t length);
+
+    Kind kind() const { return static_cast<Kind>(stored.index()); }
+    bool isNumber() const { return kind() == Integer || kind() == Real; }
+    bool isString() const { return kind() == String; }
+    bool isArray() const { return kind() == IntArray || kind() == LongArray || kind() == RealArray; }
 
     // A number as either type (0 for anything else).
     int64_t asInteger() const;
     double asReal() const;
     // The text of a string value ("" for anything else).
-    const std::string& asString() const { return text; }
+    const std::string& asString() const;
 
     size_t arraySize() const;
     // The array's numbers as doubles (a lone number as an array of one);
@@ -41,14 +52,16 @@ public:
     bool takeInts(FbxBuffer<int32_t>& out);
 
 private:
-    explicit FbxValue(Kind kind) : valueKind(kind), integerValue(0), realValue(0.0) {}
-    template <typename Field, typename Value> static FbxValue make(Kind kind, Field FbxValue::*field, Value&& value);
+    struct Nothing {};
+    // In the order of Kind.
+    typedef std::variant<int64_t, double, std::unique_ptr<std::string>, std::unique_ptr<FbxBuffer<int32_t>>,
+                         std::unique_ptr<FbxBuffer<int64_t>>, std::unique_ptr<FbxBuffer<double>>, Nothing>
+        Storage;
 
-    Kind valueKind;
-    int64_t integerValue;
-    double realValue;
-    std::string text;
-    FbxBuffer<int32_t> ints;
-    FbxBuffer<int64_t> longs;
-    FbxBuffer<double> reals;
+    template <Kind kind, typename Value> static FbxValue make(Value&& value);
+    template <Kind kind> const auto& array() const { return *std::get<kind>(stored); }
+
+    explicit FbxValue(Storage value) : stored(std::move(value)) {}
+
+    Storage stored;
 };

@@ -134,6 +134,7 @@ bool KFbxImporter::parse(FbxRecord& file, FbxImportBudget& budget) {
     }
     FbxTextParser parser;
     parser.setFilter(FbxSceneBuilder::wantsRecord);
+    parser.setBudget(&budget);
     if (!parser.parse(reinterpret_cast<const char*>(contents.data()), contents.size(), file))
         return fail(parser.error());
     return true;

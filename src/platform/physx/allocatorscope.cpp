@@ -3,6 +3,8 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -11,6 +13,7 @@
 namespace {
 
 thread_local NxUserAllocator* tScopeAllocator = nullptr;
+thread_local const char* tTask = nullptr;
 
 std::mutex& registryMutex() {
     static std::mutex* m = new std::mutex;
@@ -22,42 +25,64 @@ std::vector<NxUserAllocator*>& registry() {
     return *sdks;
 }
 
-// Each block starts with the allocator that gave it; 16 bytes keep the
-// caller's data as aligned as the allocator's block.
-const size_t kTagSize = 16;
+// Bullet uses every block it asks for without looking: a failed allocation
+// cannot be handed back. Nor can it be thrown through a step, which would
+// leave the world half stepped, and exit's handlers would wait for the
+// simulation thread (perhaps this one, or waiting for the turn this thread
+// holds). So the program says what failed and ends at once; the physics
+// keeps nothing that is not rebuilt on the next start.
+[[noreturn]] void endForWantOfMemory(size_t size) {
+    std::fprintf(stderr, "Torvimo: out of memory in %s (%zu bytes asked for); the program ends.\n",
+                 tTask ? tTask : "the physics layer", size);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
 
-void* bulletAlloc(size_t size) {
-    if (size > UINT32_MAX - kTagSize) return nullptr;
+// Before the caller's block: the allocator that gave the whole block, then
+// the whole block's start, so that it always goes back where it came from.
+const size_t kHeader = 2 * sizeof(void*);
+
+void* bulletAlloc(size_t size, int alignment) {
+    size_t align = alignment > 0 ? (size_t)alignment : sizeof(void*);
+    if (size > UINT32_MAX - kHeader - align) endForWantOfMemory(size);
     NxUserAllocator& allocator = AllocatorScope::current();
-    char* block = (char*)allocator.malloc((NxU32)(size + kTagSize), NX_MEMORY_PERSISTENT);
-    if (!block) return nullptr;
-    *(NxUserAllocator**)block = &allocator;
-    return block + kTagSize;
+    char* block = (char*)allocator.malloc((NxU32)(size + kHeader + align - 1), NX_MEMORY_PERSISTENT);
+    if (!block) endForWantOfMemory(size);
+    uintptr_t first = (uintptr_t)(block + kHeader);
+    void** memory = (void**)((first + align - 1) / align * align);
+    memory[-1] = block;
+    memory[-2] = &allocator;
+    return memory;
 }
 
 void bulletFree(void* memory) {
     if (!memory) return;
-    char* block = (char*)memory - kTagSize;
-    NxUserAllocator* allocator = *(NxUserAllocator**)block;
-    allocator->free(block);
+    void** header = (void**)memory;
+    ((NxUserAllocator*)header[-2])->free(header[-1]);
 }
 
 // Installed before main, so that every Bullet block of the process carries
-// its tag, the blocks of worlds made outside the SDK included.
+// its allocator, the blocks of worlds made outside the SDK included.
 struct HookInstaller {
     HookInstaller() {
         HeapAllocator::instance();
-        btAlignedAllocSetCustom(bulletAlloc, bulletFree);
+        btAlignedAllocSetCustomAligned(bulletAlloc, bulletFree);
     }
 } gHookInstaller;
 
 } // namespace
 
-AllocatorScope::AllocatorScope(NxUserAllocator* allocator) : previous(tScopeAllocator) {
+AllocatorScope::AllocatorScope(NxUserAllocator* allocator, const char* task)
+    : previous(tScopeAllocator), previousTask(tTask) {
     tScopeAllocator = allocator;
+    tTask = task;
 }
 
-AllocatorScope::~AllocatorScope() { tScopeAllocator = previous; }
+AllocatorScope::~AllocatorScope() {
+    tScopeAllocator = previous;
+    tTask = previousTask;
+}
 
 NxUserAllocator& AllocatorScope::current() {
     if (tScopeAllocator) return *tScopeAllocator;

@@ -6,11 +6,13 @@
 // SDK is current when it is freed. While an AllocatorScope is alive on a
 // thread, that thread's blocks come from the scope's allocator; elsewhere
 // they come from the most recently created live SDK's allocator, or the heap.
+// An allocator that refuses a block ends the program with a console line
+// naming the scope's task: Bullet cannot go on without the block.
 #include "NxUserAllocator.h"
 
 class AllocatorScope {
 public:
-    explicit AllocatorScope(NxUserAllocator* allocator);
+    explicit AllocatorScope(NxUserAllocator* allocator, const char* task = "the physics layer");
     ~AllocatorScope();
 
     // The allocator new blocks come from on the calling thread.
@@ -25,4 +27,5 @@ private:
     AllocatorScope(const AllocatorScope&) = delete;
     AllocatorScope& operator=(const AllocatorScope&) = delete;
     NxUserAllocator* previous;
+    const char* previousTask;
 };

@@ -369,9 +369,8 @@ void BulletActor::addPendingForce(const NxVec3& value, NxForceMode mode, btVecto
     case NX_SMOOTH_IMPULSE: pending += v / step; break;
     case NX_SMOOTH_VELOCITY_CHANGE: pending += v * massScale / step; break;
     case NX_IMPULSE:
-        addVelocity(linear ? v * body->getLinearFactor() * body->getInvMass()
-                           : body->getInvInertiaTensorWorld() * v * body->getAngularFactor(),
-                    linear);
+        if (linear) addVelocity(v * body->getLinearFactor() * body->getInvMass(), true);
+        else addSpin(v);
         break;
     case NX_VELOCITY_CHANGE: addVelocity(v, linear); break;
     }
@@ -381,6 +380,18 @@ void BulletActor::addVelocity(const btVector3& change, bool linear) {
     editVelocities([&](btVector3& linearVelocity, btVector3& angularVelocity) {
         (linear ? linearVelocity : angularVelocity) += change;
     });
+}
+
+// An angular impulse turns into spin through the world inertia, which turns
+// with the body: the body takes it through its inertia after the step, the
+// shown state through its inertia at the step's start, as Bullet makes it.
+void BulletActor::addSpin(const btVector3& impulse) {
+    settle();
+    const btMatrix3x3& basis = shown.transform.getBasis();
+    btMatrix3x3 shownInverseInertia = basis.scaled(body->getInvInertiaDiagLocal()) * basis.transpose();
+    body->setAngularVelocity(body->getAngularVelocity() +
+                             body->getInvInertiaTensorWorld() * impulse * body->getAngularFactor());
+    shown.angularVelocity += shownInverseInertia * impulse * body->getAngularFactor();
 }
 
 void BulletActor::addForce(const NxVec3& force, NxForceMode mode, bool wakeup) {

@@ -91,7 +91,8 @@ public:
     // Spin is capped at the body's own limit, else at the scene's default.
     void limitAngularVelocity(NxReal sceneDefault);
     // Keeps the body's state for callers to read while the next step runs;
-    // on the caller's thread, before the step starts.
+    // on the caller's thread while no step runs: before a step starts, and
+    // for a body just built.
     void keepShownState();
     // The pose as the body has it now, for the layer's own work: on the
     // stepping thread during a step, on the caller's once the step is done.
@@ -126,6 +127,7 @@ private:
     void showActivation();
     void addPendingForce(const NxVec3& force, NxForceMode mode, btVector3& pending, bool linear);
     void addVelocity(const btVector3& change, bool linear);
+    void addSpin(const btVector3& impulse);
 
     BulletScene& scene;
     const char* name;

@@ -32,6 +32,10 @@ btDefaultCollisionConfiguration* makeCollisionConfiguration() {
 
 } // namespace
 
+// Every fixed step the process has taken, for tools that read it from the
+// process's memory (scripts/simthread-cost.sh); counted under the turn.
+long gPhysicsStepCount = 0;
+
 BulletScene::BulletScene(BulletPhysicsSDK& owner, const NxSceneDesc& desc)
     : sdk(owner), separateThread((desc.flags & NX_SF_SIMULATE_SEPARATE_THREAD) != 0),
       stepJob(owner.getAllocator(), [this] { runSteps(plannedSteps, plannedLength); }),
@@ -50,8 +54,9 @@ BulletScene::BulletScene(BulletPhysicsSDK& owner, const NxSceneDesc& desc)
     materials.push_back(new BulletMaterial(*this, 0));
 }
 
+// A step still queued is withdrawn: its results would be thrown away.
 BulletScene::~BulletScene() {
-    stepJob.waitFinished();
+    stepJob.withdraw();
     for (BulletActor* actor : actors) delete actor;
     for (BulletMaterial* material : materials) delete material;
     delete dynamicsWorld;
@@ -147,6 +152,8 @@ int BulletScene::planSteps(NxReal elapsedTime, NxReal& length) {
     return (int)std::min<double>(wholeSteps, maxSteps);
 }
 
+// A frame too short for a whole step posts nothing and wakes nobody: the
+// kinematic moves and forces given since wait for the frame that steps.
 void BulletScene::simulate(NxReal elapsedTime) {
     if (stepPending) return;
     applyParameters();
@@ -156,14 +163,11 @@ void BulletScene::simulate(NxReal elapsedTime) {
     // Static bodies keep their state through a step.
     for (BulletActor* actor : movingActors) actor->keepShownState();
     stepPending = true;
-    if (separateThread) {
-        plannedSteps = steps;
-        plannedLength = length;
-        stepJob.start();
-    } else {
-        AllocatorScope scope(&sdk.getAllocator());
-        runSteps(steps, length);
-    }
+    if (steps == 0) return;
+    plannedSteps = steps;
+    plannedLength = length;
+    if (separateThread) stepJob.start();
+    else stepJob.runHere();
 }
 
 // Contacts slower than the bounce threshold do not bounce, so a ball that
@@ -185,6 +189,7 @@ void BulletScene::runSteps(int steps, NxReal length) {
         for (BulletActor* actor : movingActors) actor->limitAngularVelocity(maxAngularVelocity);
         triggers.update(movingActors, triggerShapes, *dynamicsWorld, events);
     }
+    gPhysicsStepCount += steps;
 }
 
 void BulletScene::refreshLists() {
@@ -202,11 +207,13 @@ void BulletScene::refreshLists() {
 void BulletScene::waitForStep() { stepJob.waitFinished(); }
 
 // A step that the simulation thread has not begun yet is run here, whole,
-// even when the caller does not block: the caller would only wait for the
-// thread to wake.
+// when no other scene's step runs, even by a check that does not block: it
+// is then done sooner than the thread could wake for it. A check that does
+// not block never waits for the turn; while another step runs, the answer is
+// "not yet" and the step stays with the thread.
 bool BulletScene::checkResults(NxSimulationStatus, bool block) {
-    if (!stepPending || stepJob.finishIfNotBegun()) return true;
-    if (!block) return false;
+    if (!stepPending) return true;
+    if (!block) return stepJob.finishIfFree();
     stepJob.waitFinished();
     return true;
 }

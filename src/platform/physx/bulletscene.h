@@ -1,10 +1,12 @@
 #pragma once
 // A scene over one Bullet dynamics world. simulate() plans the fixed steps
 // of the elapsed time and hands them to the process's simulation thread (or
-// runs them at once without NX_SF_SIMULATE_SEPARATE_THREAD); fetchResults()
-// hands the steps' trigger events to the trigger report on the calling
-// thread. A step the thread has not begun when the caller checks or fetches
-// is run whole by the caller, even by a check that does not block.
+// runs them at once, in their turn, without NX_SF_SIMULATE_SEPARATE_THREAD);
+// fetchResults() hands the steps' trigger events to the trigger report on
+// the calling thread. A frame too short for a whole step posts no job. A
+// step the thread has not begun when the caller checks or fetches is run
+// whole by the caller; a check that does not block does so only when no
+// other scene's step runs, and never waits.
 #include "NxScene.h"
 #include "NxSceneDesc.h"
 #include "sdkallocator.h"
@@ -60,7 +62,7 @@ public:
     // An actor came, went, or its kind or shapes changed: the lists the step
     // walks are made again before the next step.
     void actorsChanged() { listsStale = true; }
-    // The step's job, for tests and benchmarks that look at where it ran.
+    // For tests: the step's job, to see where it ran.
     const StepJob& step() const { return stepJob; }
 
 private:

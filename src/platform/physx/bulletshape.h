@@ -29,7 +29,6 @@ public:
     BulletActor& actor() const { return owner; }
     NxShapeType type() const { return kind; }
     const NxMat34& localPose() const { return local; }
-    void setLocalPose(const NxMat34& pose) { local = pose; }
     NxMat34 globalPose() const;
     void setGlobalPose(const NxMat34& pose);
     void setGlobalPosition(const NxVec3& position);

@@ -1,10 +1,11 @@
 #pragma once
 // A standard-library allocator over Bullet's allocation hooks, so that the
-// layer's own containers take their memory from the SDK's allocator too.
+// layer's own containers take their memory from the SDK's allocator too. A
+// block is always given: when none is left, the hooks end the program
+// (allocatorscope.h).
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <cstddef>
-#include <new>
 #include <vector>
 
 template <class T>
@@ -16,11 +17,7 @@ public:
     template <class U>
     SdkAllocator(const SdkAllocator<U>&) {}
 
-    T* allocate(std::size_t n) {
-        void* p = btAlignedAlloc(n * sizeof(T), 16);
-        if (!p) throw std::bad_alloc();
-        return static_cast<T*>(p);
-    }
+    T* allocate(std::size_t n) { return static_cast<T*>(btAlignedAlloc(n * sizeof(T), 16)); }
     void deallocate(T* p, std::size_t) { btAlignedFree(p); }
 
     template <class U>

@@ -8,14 +8,22 @@ StepJob::StepJob(NxUserAllocator& sdkAllocator, std::function<void()> stepWork)
 
 void StepJob::start() { StepWorker::instance().post(*this); }
 
-bool StepJob::finishIfNotBegun() { return finished() || StepWorker::instance().finishHere(*this); }
+void StepJob::runHere() { StepWorker::instance().runHere(*this); }
+
+bool StepJob::finishIfFree() { return finished() || StepWorker::instance().finishHere(*this, false); }
 
 void StepJob::waitFinished() {
-    if (finishIfNotBegun()) return;
+    if (finished() || StepWorker::instance().finishHere(*this, true)) return;
+    StepWorker::instance().waitFor(*this);
+}
+
+void StepJob::withdraw() {
+    if (finished()) return;
+    StepWorker::instance().withdraw(*this);
     StepWorker::instance().waitFor(*this);
 }
 
 void StepJob::run() {
-    AllocatorScope scope(&allocator);
+    AllocatorScope scope(&allocator, "the physics step");
     work();
 }

@@ -3,7 +3,8 @@
 // work is fixed when the scene is made; each start runs it once more. While
 // it is queued or running the job is not finished; a job that the thread has
 // not begun when the scene's caller wants it done is run by the caller. The
-// owner lets the last run finish before it destroys what the work uses.
+// owner lets the last run finish, or withdraws it, before it destroys what
+// the work uses.
 #include <atomic>
 #include <functional>
 
@@ -15,17 +16,20 @@ public:
 
     // Hands the work to the simulation thread; the last run must be finished.
     void start();
+    // Runs the work here and now, in its turn among the scenes' steps.
+    void runHere();
     bool finished() const { return state.load(std::memory_order_acquire) == Idle; }
-    // True once a runner has taken the last start (for tests that want the
-    // thread, not the caller, to run the step).
-    bool begun() const { return state.load(std::memory_order_acquire) != Queued; }
-    // Runs the whole work here when the thread has not begun it, however
-    // many steps it holds; true once finished.
-    bool finishIfNotBegun();
+    // Never waits: runs the whole work here when the thread has not begun it
+    // and no other step runs; true once finished.
+    bool finishIfFree();
     // Runs the work here when the thread has not begun it, else waits for it.
     void waitFinished();
+    // Takes back a run the thread has not begun, unrun; waits for one it has.
+    void withdraw();
 
-    // Where the runs so far took place; read while the job is finished.
+    // For tests: a runner has taken the last start; the runs so far on the
+    // thread and on callers (read while the job is finished).
+    bool begun() const { return state.load(std::memory_order_acquire) != Queued; }
     long threadRuns() const { return runsOnThread; }
     long callerRuns() const { return runsOnCaller; }
 

@@ -12,7 +12,8 @@
 // matters pairs with the release store of Idle made after the step, so a
 // caller that sees the job finished also sees everything the step wrote
 // (seeing it running only sends the caller away). What the caller wrote
-// before posting reaches the thread through the mutex.
+// before posting reaches the thread through the mutex. The turn is never
+// waited for while the mutex is held.
 
 // Never destroyed: scenes may outlive every other static object. At exit
 // the thread runs what it was given and ends before the globals that steps
@@ -28,12 +29,12 @@ StepWorker& StepWorker::instance() {
 }
 
 void StepWorker::post(StepJob& job) {
-    bool runHere;
+    bool runHereNow;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        runHere = stopped;
-        if (!runHere) {
-            job.state.store(StepJob::Queued, std::memory_order_relaxed);
+        runHereNow = stopped;
+        job.state.store(runHereNow ? StepJob::Running : StepJob::Queued, std::memory_order_relaxed);
+        if (!runHereNow) {
             queue.push_back(&job);
             if (!thread.joinable()) {
                 thread = std::thread(&StepWorker::run, this);
@@ -41,29 +42,40 @@ void StepWorker::post(StepJob& job) {
             }
         }
     }
-    if (!runHere) {
-        wake.notify_one();
-        return;
-    }
-    job.state.store(StepJob::Running, std::memory_order_relaxed);
-    runInTurn(job);
-    markFinished(job, false);
+    if (runHereNow) runTaken(job, std::unique_lock<std::mutex>(turn, std::defer_lock));
+    else wake.notify_one();
 }
 
-bool StepWorker::finishHere(StepJob& job) {
+void StepWorker::runHere(StepJob& job) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        job.state.store(StepJob::Running, std::memory_order_relaxed);
+    }
+    runTaken(job, std::unique_lock<std::mutex>(turn, std::defer_lock));
+}
+
+bool StepWorker::finishHere(StepJob& job, bool waitForTurn) {
     // Running: the thread has it. A caller that polls does not contend with
     // the thread for the lock.
     if (job.state.load(std::memory_order_acquire) == StepJob::Running) return false;
+    std::unique_lock<std::mutex> turnHeld(turn, std::defer_lock);
     {
         std::lock_guard<std::mutex> lock(mutex);
         int state = job.state.load(std::memory_order_relaxed);
         if (state != StepJob::Queued) return state == StepJob::Idle;
+        if (!waitForTurn && !turnHeld.try_lock()) return false;
         queue.erase(std::find(queue.begin(), queue.end(), &job));
         job.state.store(StepJob::Running, std::memory_order_relaxed);
     }
-    runInTurn(job);
-    markFinished(job, false);
+    runTaken(job, std::move(turnHeld));
     return true;
+}
+
+void StepWorker::withdraw(StepJob& job) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (job.state.load(std::memory_order_relaxed) != StepJob::Queued) return;
+    queue.erase(std::find(queue.begin(), queue.end(), &job));
+    job.state.store(StepJob::Idle, std::memory_order_release);
 }
 
 void StepWorker::waitFor(const StepJob& job) {
@@ -71,9 +83,11 @@ void StepWorker::waitFor(const StepJob& job) {
     done.wait(lock, [&job] { return job.state.load(std::memory_order_relaxed) == StepJob::Idle; });
 }
 
-void StepWorker::runInTurn(StepJob& job) {
-    std::lock_guard<std::mutex> lock(turn);
+void StepWorker::runTaken(StepJob& job, std::unique_lock<std::mutex> turnHeld) {
+    if (!turnHeld.owns_lock()) turnHeld.lock();
     job.run();
+    turnHeld.unlock();
+    markFinished(job, false);
 }
 
 void StepWorker::markFinished(StepJob& job, bool onThread) {
@@ -96,7 +110,10 @@ void StepWorker::run() {
         queue.erase(queue.begin());
         job->state.store(StepJob::Running, std::memory_order_relaxed);
         lock.unlock();
-        runInTurn(*job);
+        {
+            std::lock_guard<std::mutex> turnHeld(turn);
+            job->run();
+        }
         lock.lock();
         markFinishedLocked(*job, true);
     }

@@ -1,11 +1,12 @@
 // The budget of what one file may build: its limit by the file's size, the
 // floor and the cap; counting up to the limit and not a byte past it; and
-// the binary reader refusing an array, plain or compressed, that would pass
-// it, with the budget's reason.
+// the readers, binary (plain or compressed arrays, scalar values) and text,
+// refusing what would pass it, with the budget's reason.
 #include <gtest/gtest.h>
 
 #include "fbxbinaryparser.h"
 #include "fbximportbudget.h"
+#include "fbxtextparser.h"
 #include "platform/fbx/fbxtestwriter.h"
 
 namespace {
@@ -45,30 +46,81 @@ TEST(FbxImportBudget, CountsUpToItsLimitAndRefusesWhatWouldPassIt) {
     EXPECT_TRUE(budget.take(0));
 }
 
-// One record holding an array of 1,000 doubles.
-std::vector<uint8_t> fileWithDoubles(bool compressed) {
-    fbxtest::Record top("Objects");
-    top.add("Values", {fbxtest::Value::doubles64(std::vector<double>(1000, 0.25))});
-    return fbxtest::writeBinary({top}, {7400, compressed});
+// A file in one form a reader meets, and what reading it must count at
+// least (what it keeps) and at most.
+struct CountedFile {
+    std::string label;
+    std::vector<uint8_t> bytes;
+    bool text;
+    uint64_t least, most;
+};
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// One record holding an array of 1,000 doubles: counted at its size at
+// least once (a text list is gathered first, so up to three times). One
+// holding 1,000 scalar booleans, followed by a string or not: each a value of
+// its own, or (a 6.x run alone) one array.
+std::vector<CountedFile> countedFiles() {
+    fbxtest::Record doubles("Objects");
+    doubles.add("Values", {fbxtest::Value::doubles64(std::vector<double>(1000, 0.25))});
+    fbxtest::Record run("Objects"), runThenString("Objects");
+    run.add("Flags", {fbxtest::Value::booleans(std::vector<uint8_t>(1000, 1))});
+    runThenString.add("Flags", {fbxtest::Value::booleans(std::vector<uint8_t>(1000, 1)), fbxtest::Value::s("end")});
+    const uint64_t array = 8000, values = 1000 * sizeof(FbxValue);
+    return {
+        {"doubles, plain", fbxtest::writeBinary({doubles}, {7400, false}), false, array, array + 1024},
+        {"doubles, zlib", fbxtest::writeBinary({doubles}, {7400, true}), false, array, array + 1024},
+        {"doubles, text 7", bytesOf(fbxtest::writeText({doubles})), true, array, 3 * array + 4096},
+        {"doubles, text 6", bytesOf(fbxtest::writeText({doubles}, 6)), true, array, 3 * array + 4096},
+        {"booleans, binary 7.4", fbxtest::writeBinary({run}, {7400, true}), false, values, values + 1024},
+        {"booleans, binary 6.1", fbxtest::writeBinary({run}, {6100, false}), false, 4000, 4000 + 1024},
+        {"booleans then a string, binary 6.1", fbxtest::writeBinary({runThenString}, {6100, false}), false, values,
+         4000 + values + 1024},
+        {"booleans then a string, text 6", bytesOf(fbxtest::writeText({runThenString}, 6)), true, values,
+         3 * 4000 + 3 * values + 4096},
+    };
 }
 
-TEST(FbxImportBudget, HasTheBinaryReaderRefuseAnArrayThatWouldPassIt) {
-    for (bool compressed : {false, true}) {
-        SCOPED_TRACE(compressed ? "zlib" : "plain");
-        const std::vector<uint8_t> file = fileWithDoubles(compressed);
-        FbxImportBudget roomy(file.size());
-        roomy.take(roomy.limit() - 8000);
-        FbxRecord root;
-        FbxBinaryParser parser;
-        parser.setBudget(&roomy);
-        EXPECT_TRUE(parser.parse(file.data(), file.size(), root)) << parser.error();
+// Parses with the reader of the file's form, counting against `budget`.
+bool parseCounted(const CountedFile& file, FbxImportBudget& budget, std::string& error) {
+    FbxRecord root;
+    if (file.text) {
+        FbxTextParser parser;
+        parser.setBudget(&budget);
+        const bool parsed = parser.parse(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size(), root);
+        error = parser.error();
+        return parsed;
+    }
+    FbxBinaryParser parser;
+    parser.setBudget(&budget);
+    const bool parsed = parser.parse(file.bytes.data(), file.bytes.size(), root);
+    error = parser.error();
+    return parsed;
+}
+
+// Every array and value kept is counted, with the records around them; a
+// budget with room for exactly that reads the file, one a byte shorter
+// refuses it with the budget's reason.
+TEST(FbxImportBudget, HasTheReadersRefuseWhatWouldPassIt) {
+    for (const CountedFile& file : countedFiles()) {
+        SCOPED_TRACE(file.label);
+        std::string error;
+        FbxImportBudget measured(file.bytes.size());
+        ASSERT_TRUE(parseCounted(file, measured, error)) << error;
+        const uint64_t needed = measured.taken();
+        EXPECT_GE(needed, file.least);
+        EXPECT_LE(needed, file.most);
+
+        FbxImportBudget roomy(file.bytes.size());
+        roomy.take(roomy.limit() - needed);
+        EXPECT_TRUE(parseCounted(file, roomy, error)) << error;
         EXPECT_EQ(roomy.taken(), roomy.limit());
 
-        FbxImportBudget tight(file.size());
-        tight.take(tight.limit() - 7999);
-        parser.setBudget(&tight);
-        EXPECT_FALSE(parser.parse(file.data(), file.size(), root));
-        EXPECT_EQ(parser.error(), tight.refusal());
+        FbxImportBudget tight(file.bytes.size());
+        tight.take(tight.limit() - needed + 1);
+        EXPECT_FALSE(parseCounted(file, tight, error));
+        EXPECT_EQ(error.rfind(tight.refusal(), 0), 0u) << error;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "fbxtestwriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -19,6 +20,7 @@ Value Value::name(const std::string& c, const std::string& n) {
 Value Value::ints32(std::vector<int32_t> v) { Value x; x.kind = IntArray; x.ints = std::move(v); return x; }
 Value Value::doubles64(std::vector<double> v) { Value x; x.kind = DoubleArray; x.doubles = std::move(v); return x; }
 Value Value::byteArray(std::vector<uint8_t> v) { Value x; x.kind = ByteArray; x.bytes = std::move(v); return x; }
+Value Value::booleans(std::vector<uint8_t> v) { Value x; x.kind = Booleans; x.bytes = std::move(v); return x; }
 
 Record& Record::add(const std::string& childName, std::vector<Value> childValues) {
     children.emplace_back(childName, std::move(childValues));
@@ -74,6 +76,7 @@ bool listsAsRuns(BinaryForm form) { return form.version < 7000; }
 
 // The number of values a value takes in the record's list.
 size_t valueCount(const Value& v, BinaryForm form) {
+    if (v.kind == Value::Booleans) return v.bytes.size();
     if (!listsAsRuns(form)) return 1;
     if (v.kind == Value::IntArray) return v.ints.size();
     if (v.kind == Value::DoubleArray) return v.doubles.size();
@@ -100,6 +103,7 @@ void putValue(Bytes& out, const Value& v, BinaryForm form) {
         else putArray(out, 'd', v.doubles, form);
         break;
     case Value::ByteArray: putArray(out, 'c', v.bytes, form); break;
+    case Value::Booleans: putRun(out, 'C', v.bytes, big); break;
     }
 }
 
@@ -177,6 +181,7 @@ std::string valueText(const Value& v, int majorVersion) {
     case Value::IntArray: return arrayText(v.ints, majorVersion);
     case Value::DoubleArray: return arrayText(v.doubles, majorVersion);
     case Value::ByteArray: return hexText(v.bytes);
+    case Value::Booleans: return listText(v.bytes);
     }
     return "";
 }
@@ -251,6 +256,13 @@ int64_t SceneRecords::addNode(const std::string& name, int64_t parent, const dou
 
 void SceneRecords::connect(int64_t child, int64_t parent) {
     connections.add("C", {Value::s("OO"), Value::l(child), Value::l(parent)});
+}
+
+void SceneRecords::addProperty(int64_t node, std::vector<Value> values) {
+    for (Record& model : objects.children)
+        if (model.name == "Model" && model.values[0].integer == node)
+            for (Record& properties : model.children)
+                if (properties.name == "Properties70") properties.add("P", std::move(values));
 }
 
 void SceneRecords::breakLastTranslation() {
@@ -348,6 +360,31 @@ std::vector<Record> SceneRecords::records6() const {
         connections6.add("Connect", values);
     }
     return {header6, objects6, connections6};
+}
+
+SceneRecords grid(int side, double shift) {
+    const int points = side + 1;
+    std::vector<double> vertices, normals, uvs;
+    std::vector<int32_t> polygons, uvIndex;
+    for (int y = 0; y < points; ++y)
+        for (int x = 0; x < points; ++x) vertices.insert(vertices.end(), {x + shift, y * 0.5, std::sin(x * 0.3 + shift)});
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int a = y * points + x, b = a + 1, c = a + points, d = c + 1;
+            polygons.insert(polygons.end(), {a, b, ~d, a, d, ~c});
+        }
+    for (size_t m = 0; m < polygons.size(); ++m) {
+        normals.insert(normals.end(), {std::cos(m * 0.01 + shift), std::sin(m * 0.02), 0.5});
+        uvIndex.push_back(static_cast<int32_t>(m % 97));
+    }
+    for (int i = 0; i < 97; ++i) uvs.insert(uvs.end(), {i / 97.0 + shift, 1 - i / 31.0});
+    SceneRecords scene;
+    const double rotation[3] = {10, 20, 30};
+    Record& mesh = scene.addMesh(scene.addNode("Grid", 0, nullptr, rotation), vertices, polygons);
+    addLayerElement(mesh, "LayerElementNormal", 0, "ByPolygonVertex", "Direct", normals);
+    addLayerElement(mesh, "LayerElementUV", 0, "ByPolygonVertex", "IndexToDirect", uvs, uvIndex);
+    addLayer(mesh, 0, {{"LayerElementNormal", 0}, {"LayerElementUV", 0}});
+    return scene;
 }
 
 Record& addLayerElement(Record& geometry, const std::string& kind, int index, const std::string& mapping,

@@ -10,7 +10,7 @@
 namespace fbxtest {
 
 struct Value {
-    enum Kind { Int, Long, Double, String, ObjectName, IntArray, DoubleArray, ByteArray };
+    enum Kind { Int, Long, Double, String, ObjectName, IntArray, DoubleArray, ByteArray, Booleans };
     Kind kind;
     int64_t integer = 0;
     double real = 0.0;
@@ -30,6 +30,9 @@ struct Value {
     // Binary files store it as a byte array (type `c`); text files have no
     // such type and write the bytes as a string of hex digits.
     static Value byteArray(std::vector<uint8_t> v);
+    // Booleans as scalar values of their own (type `C`), in any version;
+    // text files write them as a list of 0 and 1.
+    static Value booleans(std::vector<uint8_t> v);
 };
 
 struct Record {
@@ -55,8 +58,8 @@ struct BinaryForm {
     uint32_t version;
     bool compressArrays;
     bool bigEndian = false;
-    // zlib's level for compressed arrays (-1 its default); 0 stores them in
-    // zlib streams, as some exporters do.
+    // zlib's level for compressed arrays; 0 keeps their bytes in stored
+    // blocks, as some exporters write them.
     int zlibLevel = -1;
 };
 
@@ -78,6 +81,9 @@ public:
                     const std::string& subclass = "Mesh", int64_t id = 0);
     // One more object-to-object connection (0 is the root, at either end).
     void connect(int64_t child, int64_t parent);
+    // One more property of the node, its values as given (after the name
+    // and type that a P record starts with, when it has them).
+    void addProperty(int64_t node, std::vector<Value> values);
     // Leaves the last node's "Lcl Translation" without its numbers.
     void breakLastTranslation();
     // A mesh attribute of the node; returns the Geometry record to add layers to.
@@ -96,6 +102,11 @@ private:
     int64_t nextId;
     Record header, objects, connections;
 };
+
+// A grid of side * side quads under a turned node, with normals by polygon
+// vertex and texture coordinates through an index list; `shift` moves every
+// value.
+SceneRecords grid(int side, double shift);
 
 // A layer element record (`LayerElementNormal` or `LayerElementUV`) with its arrays.
 Record& addLayerElement(Record& geometry, const std::string& kind, int index, const std::string& mapping,

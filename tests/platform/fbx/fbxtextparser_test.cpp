@@ -51,6 +51,38 @@ TEST(FbxTextParser, ReadsRecordsValuesAndArrays) {
     EXPECT_EQ(objects.child("None")->values[0].arraySize(), 0u);
 }
 
+// A list is kept at the width its numbers need: ints while all fit 32 bits,
+// longs while all are whole, doubles from the first that is not; a list
+// that other values follow keeps each number as a value of its own.
+TEST(FbxTextParser, GathersListsAtTheWidthTheirNumbersNeed) {
+    const struct {
+        const char* list;
+        FbxValue::Kind kind;
+        std::vector<double> numbers;
+    } lists[] = {
+        {"1,-2,3", FbxValue::IntArray, {1, -2, 3}},
+        {"1,3000000000,-4", FbxValue::LongArray, {1, 3000000000.0, -4}},
+        {"-3000000000,1", FbxValue::LongArray, {-3000000000.0, 1}},
+        {"1,3000000000,0.5,2", FbxValue::RealArray, {1, 3000000000.0, 0.5, 2}},
+        {"1,0.5,3000000000", FbxValue::RealArray, {1, 0.5, 3000000000.0}},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list);
+        FbxRecord root;
+        ASSERT_TRUE(parses(std::string("List: ") + l.list + "\nRun: " + l.list + ", \"end\"\n", root));
+        FbxValue& list = root.children[0].values.at(0);
+        EXPECT_EQ(list.kind(), l.kind);
+        EXPECT_EQ(realsOf(list), l.numbers);
+        const std::vector<FbxValue>& run = root.children[1].values;
+        ASSERT_EQ(run.size(), l.numbers.size() + 1);
+        for (size_t i = 0; i < l.numbers.size(); ++i) {
+            EXPECT_TRUE(run[i].isNumber());
+            EXPECT_EQ(run[i].asReal(), l.numbers[i]);
+        }
+        EXPECT_EQ(run.back().asString(), "end");
+    }
+}
+
 struct Malformed {
     const char* label;
     const char* text;

@@ -4,11 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cmath>
 #include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sstream>
 #include <thread>
@@ -178,20 +181,26 @@ TEST(Stepping, ChangesDuringAStepWaitForItAndHold) {
 namespace {
 
 // A ball gliding into a thin trigger holds the step on the simulation
-// thread (its first overlap takes memory); a second ball, the subject, is
-// far from both, awake and turning or asleep. Scenes built alike are alike
-// bit for bit, so one built beside the held one shows what its reads must
-// give.
+// thread (its first overlap takes memory); a second body, the subject, is
+// far from both, awake and turning or asleep: a ball, or a 2 x 0.3 x 1 box
+// whose world inertia turns with it. Scenes built alike are alike bit for
+// bit, so one built beside the held one shows what its reads must give.
+enum class Subject { Ball, Box };
+
 struct SubjectScene {
-    SubjectScene(NxUserAllocator* allocator, bool asleep) : world(allocator) {
+    SubjectScene(NxUserAllocator* allocator, bool asleep, Subject kind = Subject::Ball,
+                 NxU32 sceneFlags = 0xFFFFFFFFu)
+        : world(allocator, sceneFlags) {
         world.scene->setGravity(NxVec3(0, 0, 0));
         NxActor* carrier = world.addBall(NxVec3(0, 0, 0));
         world.addTriggerBox(NxVec3(1.5f, 0, 0), NxVec3(0.2f, 3, 3), "cube0");
-        subject = world.addBall(NxVec3(0, 0, 10));
+        bool box = kind == Subject::Box;
+        subject = box ? world.addBox(NxVec3(0, 0, 10), NxVec3(1, 0.15f, 0.5f), 4.0f)
+                      : world.addBall(NxVec3(0, 0, 10));
         world.frame();  // Bullet's own arrays are grown by now
         carrier->setLinearVelocity(NxVec3(60.0f, 0, 0));
         subject->setLinearVelocity(NxVec3(0, 3, 0));
-        subject->setAngularVelocity(NxVec3(0, 0, 2));
+        subject->setAngularVelocity(box ? NxVec3(1.5f, 2.5f, 6) : NxVec3(0, 0, 2));
         if (asleep) subject->putToSleep();
     }
     TestScene world;
@@ -260,34 +269,36 @@ TEST(Stepping, ReadsDuringAStepShowItsStartAndChangesGoOnTopOfItsResults) {
         {"setLinearDamping", [](NxActor& a) { a.setLinearDamping(0.5f); }},
         {"raiseBodyFlag NX_BF_KINEMATIC", [](NxActor& a) { a.raiseBodyFlag(NX_BF_KINEMATIC); }},
     };
-    for (bool asleep : {false, true})
-        for (const Change& change : changes) {
-            std::string what = std::string(change.what) + (asleep ? ", subject asleep" : ", subject awake");
-            // Made first, gone last: changes made outside the layer's calls
-            // that set an allocator take memory from the newest SDK's.
-            GatedAllocator allocator;
-            SubjectScene idle(nullptr, asleep);
-            SubjectScene stepped(nullptr, asleep);
-            stepped.world.frame();
-            SubjectScene held(&allocator, asleep);
+    for (Subject kind : {Subject::Ball, Subject::Box})
+        for (bool asleep : {false, true})
+            for (const Change& change : changes) {
+                std::string what = std::string(change.what) + (kind == Subject::Box ? ", box" : ", ball") +
+                                   (asleep ? " asleep" : " awake");
+                // Made first, gone last: changes made outside the layer's calls
+                // that set an allocator take memory from the newest SDK's.
+                GatedAllocator allocator;
+                SubjectScene idle(nullptr, asleep, kind);
+                SubjectScene stepped(nullptr, asleep, kind);
+                stepped.world.frame();
+                SubjectScene held(&allocator, asleep, kind);
 
-            Reads atStart = readAll(*idle.subject);
-            allocator.gate.shut();
-            held.world.scene->simulate(1.0f / 60.0f);
-            if (!allocator.gate.waitForWaiter()) {
-                allocator.gate.open();
-                FAIL() << "the step took no memory on the simulation thread";
+                Reads atStart = readAll(*idle.subject);
+                allocator.gate.shut();
+                held.world.scene->simulate(1.0f / 60.0f);
+                if (!allocator.gate.waitForWaiter()) {
+                    allocator.gate.open();
+                    FAIL() << "the step took no memory on the simulation thread";
+                }
+                expectReads(readAll(*held.subject), atStart, what + ", before the change");
+                std::thread opener([&allocator] { allocator.gate.open(); });
+                change.apply(*held.subject);
+                opener.join();
+                change.apply(*idle.subject);
+                expectReads(readAll(*held.subject), readAll(*idle.subject), what + ", before the fetch");
+                held.world.frame(0);  // collects the held step
+                change.apply(*stepped.subject);
+                expectReads(readAll(*held.subject), readAll(*stepped.subject), what + ", fetched");
             }
-            expectReads(readAll(*held.subject), atStart, what + ", before the change");
-            std::thread opener([&allocator] { allocator.gate.open(); });
-            change.apply(*held.subject);
-            opener.join();
-            change.apply(*idle.subject);
-            expectReads(readAll(*held.subject), readAll(*idle.subject), what + ", before the fetch");
-            held.world.frame(0);  // collects the held step
-            change.apply(*stepped.subject);
-            expectReads(readAll(*held.subject), readAll(*stepped.subject), what + ", fetched");
-        }
 }
 
 // The frame loop's way: the step runs on the simulation thread while the
@@ -314,48 +325,6 @@ TEST(Stepping, StepsOnTheThreadMatchStepsInsideSimulate) {
     EXPECT_TRUE(onThread.ball->getGlobalPose() == inside.ball->getGlobalPose());
     EXPECT_TRUE(onThread.crate->getGlobalPose() == inside.crate->getGlobalPose());
     EXPECT_GT(onThread.ball->getGlobalPosition().x, 1.0f) << "the ball was pushed";
-}
-
-namespace {
-
-// Notes whether a step asked it for memory while another scene's step was
-// held on the simulation thread.
-class WatchingAllocator : public physxtest::HeapTestAllocator {
-public:
-    std::atomic<bool> otherStepHeld{false};
-    std::atomic<bool> askedMeanwhile{false};
-
-private:
-    void* take(NxU32 size) override {
-        if (otherStepHeld) askedMeanwhile = true;
-        return HeapTestAllocator::take(size);
-    }
-};
-
-} // namespace
-
-// The thread runs one scene's step; another thread takes its own scene's
-// step back to run it: that step waits for its turn (Bullet keeps global
-// counters that two worlds stepping at once would race on).
-TEST(Stepping, TwoScenesNeverStepAtOnce) {
-    WatchingAllocator watching;
-    SubjectScene second(&watching, false);  // its step takes memory too
-    HeldStep first;
-    ASSERT_TRUE(first.held) << "the step took no memory on the simulation thread";
-    watching.otherStepHeld = true;
-    std::thread caller([&second] {
-        second.world.scene->simulate(1.0f / 60.0f);
-        second.world.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
-    });
-    physxtest::waitUntilStepBegun(*second.world.scene);
-    // Taken back now; give it time to step if it could.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    watching.otherStepHeld = false;
-    first.allocator.gate.open();
-    caller.join();
-    first.fetch();
-    EXPECT_FALSE(watching.askedMeanwhile);
-    EXPECT_EQ(second.world.callerSteps(), 1) << "the second scene's step ran on its caller";
 }
 
 namespace {
@@ -450,4 +419,238 @@ TEST(Stepping, AbandonedScenesCostNoThreadOfTheirOwn) {
     }
     for (auto& world : scenes) world->scene->checkResults(NX_RIGID_BODY_FINISHED, true);
     EXPECT_EQ(threadCount(), withOne);
+}
+
+namespace {
+
+// Notes whether a step asked it for memory while another scene's step was
+// held on the simulation thread.
+class WatchingAllocator : public physxtest::HeapTestAllocator {
+public:
+    std::atomic<bool> otherStepHeld{false};
+    std::atomic<bool> askedMeanwhile{false};
+
+private:
+    void* take(NxU32 size) override {
+        if (otherStepHeld) askedMeanwhile = true;
+        return HeapTestAllocator::take(size);
+    }
+};
+
+// Waits until the thread is blocked in a futex (waiting for a lock) or the
+// flag is raised; false after ten seconds of neither.
+bool waitUntilBlockedOrDone(const std::string& tid, const std::atomic<bool>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done) return true;
+        std::vector<unsigned long long> call = blockedCall(tid);
+        if (!call.empty() && call[0] == SYS_futex) return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+} // namespace
+
+// The thread runs one scene's step. Another scene's step, taken back by a
+// blocking fetch or run inside simulate, waits for its turn (Bullet keeps
+// global counters that two worlds stepping at once would race on).
+TEST(Stepping, TwoScenesNeverStepAtOnce) {
+    struct Case {
+        const char* what;
+        NxU32 sceneFlags;
+    };
+    const Case cases[] = {
+        {"taken back by a blocking fetch", NX_SF_SIMULATE_SEPARATE_THREAD},
+        {"stepped inside simulate", 0},
+    };
+    for (const Case& c : cases) {
+        WatchingAllocator watching;
+        SubjectScene second(&watching, false, Subject::Ball, c.sceneFlags);  // its step takes memory too
+        HeldStep first;
+        ASSERT_TRUE(first.held) << "the step took no memory on the simulation thread";
+        long callerStepsBefore = second.world.callerSteps();
+        watching.otherStepHeld = true;
+        std::atomic<long> callerTid{0};
+        std::atomic<bool> stepped{false};
+        std::thread caller([&] {
+            callerTid = syscall(SYS_gettid);
+            second.world.scene->simulate(1.0f / 60.0f);
+            second.world.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+            stepped = true;
+        });
+        while (!callerTid) std::this_thread::yield();
+        EXPECT_TRUE(waitUntilBlockedOrDone(std::to_string(callerTid), stepped)) << c.what;
+        // Give it time to step if it could.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        watching.otherStepHeld = false;
+        first.allocator.gate.open();
+        caller.join();
+        first.fetch();
+        EXPECT_FALSE(watching.askedMeanwhile) << c.what;
+        EXPECT_EQ(second.world.callerSteps(), callerStepsBefore + 1) << c.what << ": the step ran on its caller";
+    }
+}
+
+namespace {
+
+// Makes the call while the held step stays held; true when the call
+// returned by itself, false when it still waited after ten seconds and the
+// step had to be let go for it to return.
+bool returnsWhileHeld(HeldStep& step, const std::function<void()>& call) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool returned = false;
+    bool letGo = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (changed.wait_for(lock, std::chrono::seconds(10), [&] { return returned; })) return;
+        letGo = true;
+        step.allocator.gate.open();
+    });
+    call();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        returned = true;
+    }
+    changed.notify_one();
+    watchdog.join();
+    return !letGo;
+}
+
+} // namespace
+
+// While one scene's step runs on the thread, another scene's calls that do
+// not block answer "not yet" at once and leave its step to the thread.
+TEST(Stepping, CallsThatDoNotBlockNeverWaitForAnotherScenesStep) {
+    struct Case {
+        const char* what;
+        std::function<bool(NxScene&)> call;
+    };
+    const Case cases[] = {
+        {"fetchResults", [](NxScene& s) { return s.fetchResults(NX_RIGID_BODY_FINISHED, false); }},
+        {"checkResults", [](NxScene& s) { return s.checkResults(NX_RIGID_BODY_FINISHED, false); }},
+    };
+    for (const Case& c : cases) {
+        HeldStep first;
+        ASSERT_TRUE(first.held) << "the step took no memory on the simulation thread";
+        TestScene second;
+        second.addBall(NxVec3(0, 3, 0));
+        second.scene->simulate(1.0f / 60.0f);  // queued behind the held step
+        bool answer = true;
+        EXPECT_TRUE(returnsWhileHeld(first, [&] { answer = c.call(*second.scene); }))
+            << c.what << " waited for the other scene's step";
+        EXPECT_FALSE(answer) << c.what << ": done while the other scene stepped";
+        first.allocator.gate.open();
+        physxtest::waitUntilStepBegun(*second.scene);
+        while (!second.scene->fetchResults(NX_RIGID_BODY_FINISHED, false)) std::this_thread::yield();
+        EXPECT_EQ(second.threadSteps(), 1) << c.what << ": the step was left to the thread";
+        EXPECT_EQ(second.callerSteps(), 0) << c.what;
+        first.fetch();
+    }
+}
+
+// A scene released with its step still queued behind another scene's does
+// not wait for its turn to run a step whose results nobody would see.
+TEST(Stepping, AReleasedSceneWithdrawsItsQueuedStep) {
+    HeldStep first;
+    ASSERT_TRUE(first.held) << "the step took no memory on the simulation thread";
+    auto second = std::make_unique<TestScene>();
+    second->addBall(NxVec3(0, 3, 0));
+    second->scene->simulate(1.0f / 60.0f);
+    EXPECT_TRUE(returnsWhileHeld(first, [&second] { second.reset(); })) << "waited for the other scene's step";
+    first.allocator.gate.open();
+    first.fetch();
+}
+
+// A frame shorter than a step hands nothing to the thread; what was given in
+// it (a kinematic move, a force) acts in the next step as in a frame of one
+// whole step.
+TEST(Stepping, FramesWithoutAWholeStepPostNothingAndKeepWhatWasGiven) {
+    const float step = 1.0f / 60.0f;
+    struct Case {
+        const char* what;
+        std::vector<float> frames;
+        long runs;
+    };
+    const Case cases[] = {
+        {"quarter steps", {step / 4, step / 4, step / 4, step / 4, step / 4, step / 4, step / 4, step / 4}, 2},
+        {"no time", {0, 0, 0}, 0},
+        {"a step and a half, then a half", {1.5f * step, step / 2}, 2},
+    };
+    for (const Case& c : cases) {
+        TestScene world;
+        world.addBall(NxVec3(0, 3, 0));
+        for (float dt : c.frames) world.frame(dt);
+        EXPECT_EQ(world.threadSteps() + world.callerSteps(), c.runs) << c.what;
+    }
+
+    struct Given {
+        const char* what;
+        std::function<void(NxActor& door, NxActor& ball)> apply;
+    };
+    const Given given[] = {
+        {"kinematic move", [](NxActor& door, NxActor&) { door.moveGlobalPosition(NxVec3(2, 1, 0)); }},
+        {"force", [](NxActor&, NxActor& ball) { ball.addForce(NxVec3(300, 0, 0), NX_FORCE, true); }},
+    };
+    for (const Given& g : given) {
+        NxActor* actors[2][2];
+        TestScene halves, whole;
+        TestScene* worlds[2] = {&halves, &whole};
+        for (int i = 0; i < 2; ++i) {
+            actors[i][0] = worlds[i]->addBox(NxVec3(0, 1, 0), NxVec3(1, 1, 1), 1.0f, true);
+            actors[i][1] = worlds[i]->addBall(NxVec3(0, 3, 5));
+            g.apply(*actors[i][0], *actors[i][1]);
+        }
+        halves.frame(step / 2);
+        halves.frame(step / 2);
+        whole.frame(step);
+        for (int a = 0; a < 2; ++a) {
+            expectNear(actors[0][a]->getGlobalPosition(), actors[1][a]->getGlobalPosition(), g.what);
+            expectNear(actors[0][a]->getLinearVelocity(), actors[1][a]->getLinearVelocity(), g.what);
+        }
+        EXPECT_EQ(halves.threadSteps(), 1) << g.what;
+    }
+}
+
+namespace {
+
+// Refuses every block once told to.
+class RefusingTestAllocator : public physxtest::HeapTestAllocator {
+public:
+    std::atomic<bool> refuse{false};
+
+private:
+    void* take(NxU32 size) override { return refuse ? nullptr : HeapTestAllocator::take(size); }
+};
+
+// A ball glides into a thin trigger; the step that records the first
+// overlap asks for memory, which the allocator then refuses.
+void refuseMemory(NxU32 sceneFlags, bool inStep) {
+    RefusingTestAllocator allocator;
+    SubjectScene world(&allocator, false, Subject::Ball, sceneFlags);
+    allocator.refuse = true;
+    if (inStep) world.world.frame();
+    else world.world.addBall(NxVec3(0, 0, -10));
+}
+
+} // namespace
+
+// Bullet cannot go on without a block it asked for: the program says where
+// memory ran out and ends, neither crashing nor hanging.
+TEST(SteppingDeathTest, AnAllocatorThatRefusesEndsTheProgramSayingWhere) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    struct Case {
+        const char* what;
+        NxU32 sceneFlags;
+        bool inStep;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a step on the thread", NX_SF_SIMULATE_SEPARATE_THREAD, true, "out of memory in the physics step"},
+        {"a step inside simulate", 0, true, "out of memory in the physics step"},
+        {"making an actor", NX_SF_SIMULATE_SEPARATE_THREAD, false, "out of memory in the physics layer"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(refuseMemory(c.sceneFlags, c.inStep), testing::ExitedWithCode(EXIT_FAILURE), c.said) << c.what;
 }

@@ -1,0 +1,39 @@
+#pragma once
+// Files shaped to make a reader pay as much as their size lets them: node
+// chains linked from either end, long runs of scalar values, a mesh whose
+// arrays zlib keeps in stored blocks. The tests load small ones, the hostile
+// benchmark large ones; each holds a triangle under the scene's root, so a
+// file that loads shows it did.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fbxtestwriter.h"
+
+namespace fbxhostile {
+
+enum class Form { Binary74, Binary61, Text74, Text61 };
+const char* formName(Form form);
+// The file's bytes in that form (zlib arrays in binary 7.4).
+std::vector<uint8_t> encode(const fbxtest::SceneRecords& scene, Form form);
+
+// `length` Null Models under the triangle's node, each the child of the one
+// before; the links are written from the top down (each parent's before its
+// child's) or from the bottom up.
+fbxtest::SceneRecords chain(int length, bool topDown);
+
+// A chain of `depth` Null Models under the triangle's node, and `leaves`
+// more Null Models each linked to the chain's last: every link of a leaf
+// starts as deep as the limit lets it.
+fbxtest::SceneRecords broom(int depth, int leaves);
+
+// A Null Model with one property holding `count` scalar booleans, and then
+// a string when `stringAfter` (so that a 6.x run is not one array).
+fbxtest::SceneRecords scalarRun(size_t count, bool stringAfter);
+
+// The test writer's grid of side * side quads (two triangles each), written
+// as binary 7.4 with its arrays in zlib's stored blocks.
+std::vector<uint8_t> storedGrid(int side);
+
+} // namespace fbxhostile
