@@ -1,8 +1,16 @@
 // Loading a large binary FBX file (over 200,000 triangles) into Models
-// through ModelImporter, against Assimp importing the same file without
-// post-processing. The argument is 1 for zlib arrays (the case that counts)
-// and 0 for plain ones, which shows the readers' own work without the
-// inflating that both leave to zlib.
+// through ModelImporter, repeatedly in one process, against Assimp importing
+// the same file without post-processing. The argument is the file's form:
+// 1 for zlib arrays (the case that counts), 0 for plain ones, which shows the
+// readers' own work without the inflating that both leave to zlib, and 2 for
+// zlib streams of stored blocks (level 0), which some exporters write.
+//
+// Our rows also count what the whole process pays a load: processor time of
+// all threads (cpu_ms) and minor page faults, and its peak resident memory
+// over the row (peak_MB). ModelImporterLoadInTurn loads the zlib file and the
+// game's sphere.FBX in turn, and counts only the large file's loads, to set
+// beside ModelImporterLoad/1 (the same file back to back); the sphere makes
+// its texture, so that row needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -15,12 +23,21 @@
 #include "assets/model.h"
 #include "assets/modelimporter.h"
 #include "fbxbenchfile.h"
+#include "processcost.h"
+#include "support/glcontext.h"
 
 namespace {
 
 const int kGridSide = 320;  // quads per side: 2 * 320 * 320 = 204,800 triangles
+// The stored file: 180,000 triangles, its normals 13 MB in a 21 MB file.
+const int kStoredGridSide = 300;
 
-std::string largeFile(bool compressed) { return fbxbench::gridFile(kGridSide, compressed); }
+int sideOf(fbxbench::Arrays arrays) { return arrays == fbxbench::Arrays::Stored ? kStoredGridSide : kGridSide; }
+
+fbxbench::Arrays arraysOf(const benchmark::State& state) {
+    const fbxbench::Arrays forms[] = {fbxbench::Arrays::Plain, fbxbench::Arrays::Zlib, fbxbench::Arrays::Stored};
+    return forms[state.range(0)];
+}
 
 // Keeps the import's node listing off the benchmark's report.
 class QuietStdout {
@@ -41,23 +58,52 @@ private:
     int saved;
 };
 
-void ModelImporterLoad(benchmark::State& state) {
-    const std::string path = largeFile(state.range(0) != 0);
-    QuietStdout quiet;
-    int triangles = 0;
-    for (auto _ : state) {
-        ModelImporter importer;
-        importer.loadFile(path.c_str(), false);
-        triangles = importer.firstModel ? importer.firstModel->getTriangleCount() : 0;
-        benchmark::DoNotOptimize(importer.firstModel->getPositions());
-    }
-    if (triangles != 2 * kGridSide * kGridSide) state.SkipWithError("the import lost triangles");
-    state.counters["triangles"] = triangles;
+// One load as a caller makes it: an importer, the file, its Models given
+// back. Returns the triangles of the first Model.
+int importTriangles(const std::string& path) {
+    ModelImporter importer;
+    importer.loadFile(path.c_str(), false);
+    benchmark::DoNotOptimize(importer.firstModel);
+    return importer.firstModel ? importer.firstModel->getTriangleCount() : 0;
 }
-BENCHMARK(ModelImporterLoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void ModelImporterLoad(benchmark::State& state) {
+    const fbxbench::Arrays arrays = arraysOf(state);
+    const std::string path = fbxbench::gridFile(sideOf(arrays), arrays);
+    QuietStdout quiet;
+    ProcessCost cost;
+    int triangles = 0;
+    for (auto _ : state) state.SetIterationTime(cost.measure([&] { triangles = importTriangles(path); }));
+    if (triangles != fbxbench::trianglesOf(sideOf(arrays))) state.SkipWithError("the import lost triangles");
+    state.counters["triangles"] = triangles;
+    cost.report(state);
+}
+BENCHMARK(ModelImporterLoad)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+void ModelImporterLoadInTurn(benchmark::State& state) {
+    const std::string path = fbxbench::gridFile(kGridSide, fbxbench::Arrays::Zlib);
+    const std::string small = std::string(TORVIMO_MODELS_DIR) + "/sphere.FBX";
+    if (!testsupport::ensureGlContext()) {
+        state.SkipWithError("no display for the sphere's texture");
+        return;
+    }
+    QuietStdout quiet;
+    ProcessCost cost;
+    int triangles = 0, smallTriangles = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(cost.measure([&] { triangles = importTriangles(path); }));
+        smallTriangles = importTriangles(small);
+    }
+    if (triangles != fbxbench::trianglesOf(kGridSide) || smallTriangles == 0)
+        state.SkipWithError("an import lost triangles");
+    state.counters["triangles"] = triangles;
+    cost.report(state);
+}
+BENCHMARK(ModelImporterLoadInTurn)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 void AssimpReadFile(benchmark::State& state) {
-    const std::string path = largeFile(state.range(0) != 0);
+    const fbxbench::Arrays arrays = arraysOf(state);
+    const std::string path = fbxbench::gridFile(sideOf(arrays), arrays);
     unsigned faces = 0;
     for (auto _ : state) {
         Assimp::Importer importer;
@@ -65,7 +111,7 @@ void AssimpReadFile(benchmark::State& state) {
         faces = scene && scene->mNumMeshes ? scene->mMeshes[0]->mNumFaces : 0;
         benchmark::DoNotOptimize(scene);
     }
-    if (faces != 2u * kGridSide * kGridSide) state.SkipWithError("Assimp lost triangles");
+    if (faces != fbxbench::trianglesOf(sideOf(arrays))) state.SkipWithError("Assimp lost triangles");
     state.counters["triangles"] = faces;
 }
 BENCHMARK(AssimpReadFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -13,10 +13,16 @@ namespace fbxbench {
 
 namespace {
 
-std::string pathFor(int side, bool compressed) {
+std::string pathFor(int side, Arrays arrays) {
     const char* folder = std::getenv("TMPDIR");
-    return std::string(folder ? folder : "/tmp") + "/torvimo_fbx_bench_" + std::to_string(side) +
-           (compressed ? "_zlib.fbx" : "_plain.fbx");
+    const char* ending = arrays == Arrays::Zlib ? "_zlib.fbx" : arrays == Arrays::Stored ? "_stored.fbx" : "_plain.fbx";
+    return std::string(folder ? folder : "/tmp") + "/torvimo_fbx_bench_" + std::to_string(side) + ending;
+}
+
+fbxtest::BinaryForm formOf(Arrays arrays) {
+    fbxtest::BinaryForm form{7400, arrays != Arrays::Plain};
+    if (arrays == Arrays::Stored) form.zlibLevel = 0;
+    return form;
 }
 
 bool exists(const std::string& path) {
@@ -26,8 +32,8 @@ bool exists(const std::string& path) {
 
 } // namespace
 
-std::string gridFile(int side, bool compressed) {
-    const std::string path = pathFor(side, compressed);
+std::string gridFile(int side, Arrays arrays) {
+    const std::string path = pathFor(side, arrays);
     if (exists(path)) return path;
     const int points = side + 1;
     std::vector<double> vertices, normals, uvs;
@@ -57,7 +63,7 @@ std::string gridFile(int side, bool compressed) {
     // Written under another name first, so a run stopped halfway leaves no
     // cut file behind to be taken for a whole one.
     const std::string partial = path + ".part";
-    fbxtest::saveFile(partial, fbxtest::writeBinary(scene.records(), {7400, compressed}));
+    fbxtest::saveFile(partial, fbxtest::writeBinary(scene.records(), formOf(arrays)));
     std::rename(partial.c_str(), path.c_str());
     return path;
 }

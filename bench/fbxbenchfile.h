@@ -9,8 +9,15 @@ namespace fbxbench {
 // Triangles in a file whose grid has `side` quads per side.
 inline long trianglesOf(int side) { return 2L * side * side; }
 
+// How the file's arrays are kept: plain, in zlib streams, or in zlib
+// streams of stored blocks (level 0), which some exporters write.
+enum class Arrays { Plain, Zlib, Stored };
+
 // Writes the file for a grid of `side` quads per side into TMPDIR (or /tmp)
 // unless it is there already, and returns its path.
-std::string gridFile(int side, bool compressed);
+std::string gridFile(int side, Arrays arrays);
+inline std::string gridFile(int side, bool compressed) {
+    return gridFile(side, compressed ? Arrays::Zlib : Arrays::Plain);
+}
 
 } // namespace fbxbench

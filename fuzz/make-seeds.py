@@ -6,7 +6,6 @@ with ImageMagick's convert; everything else is written here byte by byte.
 
     python3 fuzz/make-seeds.py          (from anywhere; writes fuzz/corpus/)
 """
-import math
 import os
 import struct
 import subprocess
@@ -435,46 +434,8 @@ def fbx_seeds():
         save("fbx", "legacy6.fbx", source.read())
 
 
-# ---- zlib arrays inflated in pieces ----------------------------------
-
-def scrambled(count, kinds):
-    """Numbers from 0 to kinds - 1 in an order without a period."""
-    state = 12345
-    for _ in range(count):
-        state = (state * 1103515245 + 12345) & 0x7fffffff
-        yield (state >> 16) % kinds
-
-
-def normals_like(count):
-    """Doubles from a few dozen values in a scrambled order, so that blocks
-    hold a few KiB each, as in a large mesh's normals."""
-    return b"".join(struct.pack("<d", math.sin(k * 0.1)) for k in scrambled(count, 64))
-
-
-def indices_like(count):
-    return b"".join(struct.pack("<i", k - 1000 * (k % 3 == 2)) for k in scrambled(count, 1000))
-
-
-def packed(raw, level, mem_level, strategy=zlib.Z_DEFAULT_STRATEGY):
-    """A zlib stream whose blocks hold 2^(mem_level + 6) symbols at most."""
-    packer = zlib.compressobj(level, zlib.DEFLATED, 15, mem_level, strategy)
-    return packer.compress(raw) + packer.flush()
-
-
-def split_seeds():
-    # The first byte: the number of pieces less two (its low seven bits modulo 7), and 0x80
-    # where pieces are decoded again instead of put in place from their tokens.
-    # Every piece must come to more than 32 KiB.
-    normals = normals_like(24 * 1024)
-    save("split", "normals_2_pieces.zz", bytes([0]) + packed(normals[:96 * 1024], 6, 3))
-    save("split", "normals_4_pieces.zz", bytes([2]) + packed(normals, 6, 3))
-    save("split", "normals_3_pieces_decoded_again.zz", bytes([0x81]) + packed(normals, 9, 2))
-    save("split", "indices_2_pieces.zz", bytes([0]) + packed(indices_like(24 * 1024), 6, 4))
-
-
 if __name__ == "__main__":
     bmp_seeds()
     mesh_seeds()
     image_seeds()
     fbx_seeds()
-    split_seeds()

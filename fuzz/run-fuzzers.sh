@@ -14,7 +14,6 @@ TARGETS=(
   "bmp_fuzz bmp 15"
   "mesh_fuzz mesh 30"
   "image_fuzz image 20"
-  "split_fuzz split 30"
 )
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

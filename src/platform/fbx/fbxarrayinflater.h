@@ -2,9 +2,8 @@
 // Inflates the zlib arrays of a binary FBX file. Inflating is most of the
 // time a large file takes to read, and a large mesh keeps its data in a few
 // independent arrays, so large arrays are queued while the records are read
-// and then inflated side by side on a few worker threads, straight into the
-// buffer that keeps them; one that would still keep a thread busy long after
-// the others is inflated in pieces (FbxSplitStream). Small arrays are
+// and then inflated side by side on a few worker threads, each array whole
+// by one thread, straight into the buffer that keeps it. Small arrays are
 // inflated at once on the calling thread. Every stream's Adler-32 checksum
 // is checked, so a damaged array is refused rather than read as wrong
 // numbers. All work is finished before the call that asked for it returns
@@ -12,18 +11,13 @@
 // decompressor that cannot be had throws std::bad_alloc.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
-
-class FbxSplitStream;
 
 class FbxArrayInflater {
 public:
     // Arrays that inflate to at least this many bytes are queued.
     static constexpr size_t kQueuedBytes = 256 * 1024;
     static constexpr unsigned kMaxThreads = 8;
-    // Only arrays at least this large are ever split into pieces.
-    static constexpr size_t kSplitBytes = 2 * 1024 * 1024;
 
     // Inflates `source` into exactly `targetLength` bytes at `target`, now
     // or (for a large array) in inflateQueued. Both buffers must stay in
@@ -47,11 +41,6 @@ private:
         uint8_t* target;
         size_t targetLength;
     };
-
-    std::vector<std::unique_ptr<FbxSplitStream>> planSplits(const std::vector<Array>& arrays);
-    // On the calling thread: where pieces did not fit or sum up.
-    static bool inflateWhole(const Array& a);
-    bool finishSplits(const std::vector<Array>& arrays, std::vector<std::unique_ptr<FbxSplitStream>>& splits);
 
     std::vector<Array> queue;
 };

@@ -120,7 +120,7 @@ public:
             return true;
         }
         markUnusable(block, length);
-        kept[keptCount++] = Kept{block, length, loadsRunning > 0 ? currentLoad : 0};
+        kept[keptCount++] = Kept{block, length, currentLoad};
         keptTotal += length;
         return true;
     }
@@ -135,7 +135,7 @@ public:
     void endLoad() {
         std::lock_guard<std::mutex> lock(mutex);
         if (loadsRunning == 0 || --loadsRunning > 0) return;
-        giveBackIf([this](const Kept& k) { return k.load != currentLoad; });
+        giveBackIf([this](const Kept& k) { return currentLoad - k.load >= FbxLargeBlock::kKeptLoads; });
     }
 
     // Gives back every kept block; false when none was kept.
@@ -151,11 +151,6 @@ public:
         return keptTotal;
     }
 
-    bool freshLoad() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return firstLoadRunning();
-    }
-
 private:
     // A load is running that began with nothing kept; the mutex is held.
     bool firstLoadRunning() const { return loadsRunning > 0 && !loadFoundKept; }
@@ -163,7 +158,7 @@ private:
     struct Kept {
         void* block;
         size_t length;
-        unsigned long load;  // the load that released it, 0 for none
+        unsigned long load;  // the last load begun when it was released, 0 for none
     };
 
     BlockPool() = default;
@@ -238,5 +233,4 @@ void FbxLargeBlock::release(void* block, size_t bytes) {
 
 void FbxLargeBlock::beginLoad() { BlockPool::instance().beginLoad(); }
 void FbxLargeBlock::endLoad() { BlockPool::instance().endLoad(); }
-bool FbxLargeBlock::inFreshLoad() { return BlockPool::instance().freshLoad(); }
 size_t FbxLargeBlock::keptBytes() { return BlockPool::instance().keptBytes(); }

@@ -13,17 +13,21 @@
 // after every load, so each load would pay for their pages again.)
 //
 // A released mapped block is kept for reuse, so that loading files one after
-// the other does not pay for fresh pages every time; a request takes the
-// smallest kept block that holds it, if that is at most an eighth larger,
-// and the rest of that block is given back. A kept block is memory that
-// nothing uses, so:
-//  - a load that began with nothing kept (the first in a process) keeps
-//    nothing it releases: it goes on to fill fresh pages, and what it held
-//    back would add to its peak (a fresh process's import peaked at about
-//    twice its Models so). A later load keeps what it releases: the next
-//    load of the same file asks for the same sizes;
-//  - when a load ends, the blocks kept from before it that it did not reuse
-//    are given back;
+// the other, or a few files in turn, does not pay for fresh pages every
+// time; a request takes the smallest kept block that holds it, if that is at
+// most an eighth larger, and the rest of that block is given back. A kept
+// block is memory that nothing uses, so:
+//  - a load that began with nothing kept keeps nothing it releases: it goes
+//    on to fill fresh pages, and what it held back would add to its peak (a
+//    fresh process's import peaked at about twice its Models so). That is
+//    the first load in a process, and a load after every kept block was
+//    given back (unused through kKeptLoads loads, or memory ran out). Any
+//    other load keeps what it releases: the next load of the same file asks
+//    for the same sizes;
+//  - a kept block is given back when the kKeptLoads-th load after the one
+//    that released it (or the last before its release) ends without having
+//    reused it: files loaded in turn, up to kKeptLoads of them, find their
+//    blocks again, while those of a file no longer loaded go;
 //  - at most kMaxKeptBlocks blocks and kMaxKeptBytes bytes are kept;
 //  - when memory runs out, every kept block is given back before a request
 //    fails.
@@ -40,6 +44,7 @@ public:
     static constexpr size_t kMappedFrom = size_t(256) << 10;
     static constexpr size_t kMaxKeptBytes = size_t(512) << 20;
     static constexpr size_t kMaxKeptBlocks = 128;
+    static constexpr unsigned long kKeptLoads = 4;
 
     // At least `bytes` bytes, contents unspecified; throws std::bad_alloc.
     static void* allocate(size_t bytes);
@@ -59,9 +64,6 @@ public:
     // overlap (several threads); they count as one until the last ends.
     static void beginLoad();
     static void endLoad();
-    // Whether a load is running that began with nothing kept: every block it
-    // asks for is fresh memory.
-    static bool inFreshLoad();
 
     // Released blocks kept for reuse, in bytes.
     static size_t keptBytes();

@@ -1,9 +1,9 @@
 #pragma once
 // The worker threads the FBX reader reads large files and inflates large
-// arrays on, which the model import also fills large meshes with. Starting threads costs about as much
-// as inflating a large array's piece, so the workers are started once, on
-// first use, and wait between imports; they are joined when the process
-// ends. run() returns only when every task it was given has finished, so no
+// arrays on, which the model import also fills large meshes with. Starting
+// threads costs about as much as inflating a large array, so the workers are
+// started once, on first use, and wait between imports; they are joined when
+// the process ends. run() returns only when every task it was given has finished, so no
 // work outlives the call that asked for it.
 #include <atomic>
 #include <condition_variable>

@@ -32,11 +32,14 @@ protected:
         giveBackKept();
         FbxLargeBlock::setThreshold(saved);
     }
-    // A load that reuses nothing gives back every block kept before it.
-    static void giveBackKept() {
-        FbxLargeBlock::beginLoad();
-        FbxLargeBlock::endLoad();
+    // Loads that reuse nothing, as many as a kept block outlives.
+    static void loadsReusingNothing(unsigned long count) {
+        for (unsigned long i = 0; i < count; ++i) {
+            FbxLargeBlock::beginLoad();
+            FbxLargeBlock::endLoad();
+        }
     }
+    static void giveBackKept() { loadsReusingNothing(FbxLargeBlock::kKeptLoads); }
     static uint8_t* filled(size_t bytes, uint8_t value) {
         uint8_t* block = static_cast<uint8_t*>(FbxLargeBlock::allocate(bytes));
         std::memset(block, value, bytes);
@@ -77,9 +80,9 @@ TEST_F(MappedBlocks, HoldsBuffersThatGrowAcrossTheThreshold) {
 }
 
 // A block released between loads is reused by the next load that fits in
-// it, cut to the request; one the next load does not reuse is given back
-// when that load ends.
-TEST_F(MappedBlocks, KeepsBlocksReleasedBetweenLoadsForTheNextLoadOnly) {
+// it, cut to the request; one that no load reuses is given back when the
+// kKeptLoads-th load after its release ends.
+TEST_F(MappedBlocks, KeepsBlocksReleasedBetweenLoadsForAFewLoads) {
     uint8_t* large = filled(4 * kLargePage, 1);
     uint8_t* small = filled(kLargePage, 2);
     FbxLargeBlock::release(large, 4 * kLargePage);
@@ -92,9 +95,45 @@ TEST_F(MappedBlocks, KeepsBlocksReleasedBetweenLoadsForTheNextLoadOnly) {
     EXPECT_EQ(reused, large) << "the smallest kept block that holds the request";
     EXPECT_EQ(FbxLargeBlock::keptBytes(), kLargePage);
     FbxLargeBlock::endLoad();
-    EXPECT_EQ(FbxLargeBlock::keptBytes(), 0u) << "the block this load did not reuse";
+    loadsReusingNothing(FbxLargeBlock::kKeptLoads - 2);
+    EXPECT_EQ(FbxLargeBlock::keptBytes(), kLargePage) << "unused through one load fewer than it outlives";
+    loadsReusingNothing(1);
+    EXPECT_EQ(FbxLargeBlock::keptBytes(), 0u) << "the block no load reused";
     FbxLargeBlock::release(reused, request);
     EXPECT_EQ(FbxLargeBlock::keptBytes(), request) << "cut to the request";
+}
+
+// A large file's load, then a small file's that maps nothing, then the large
+// one again: its blocks, those released during its load and its Models'
+// released after it, are all still kept for it and reused, none fresh.
+TEST_F(MappedBlocks, KeepsALargeLoadsBlocksThroughASmallLoadBetween) {
+    const size_t fileBytes = 3 * kLargePage, arrays = 2 * kLargePage, model = 5 * kLargePage;
+    uint8_t* reader[2] = {nullptr, nullptr};
+    uint8_t* models = nullptr;
+    auto largeLoad = [&] {
+        FbxLargeBlock::beginLoad();
+        reader[0] = filled(fileBytes, 1);
+        reader[1] = filled(arrays, 2);
+        FbxLargeBlock::release(reader[0], fileBytes);
+        FbxLargeBlock::release(reader[1], arrays);
+        models = filled(model, 3);
+        FbxLargeBlock::endLoad();
+        FbxLargeBlock::release(models, model);  // the caller is done with its Models
+    };
+    largeLoad();  // the first keeps only its Models' block, released after it
+    largeLoad();
+    ASSERT_EQ(FbxLargeBlock::keptBytes(), fileBytes + arrays + model);
+    const uint8_t* before[3] = {reader[0], reader[1], models};
+
+    FbxLargeBlock::beginLoad();  // the small file: only heap blocks
+    FbxLargeBlock::release(FbxLargeBlock::allocate(4096), 4096);
+    FbxLargeBlock::endLoad();
+    EXPECT_EQ(FbxLargeBlock::keptBytes(), fileBytes + arrays + model) << "kept through the small load";
+
+    largeLoad();
+    EXPECT_EQ(reader[0], before[0]);
+    EXPECT_EQ(reader[1], before[1]);
+    EXPECT_EQ(models, before[2]);
 }
 
 // A load that began with nothing kept, as the first in a fresh process,
@@ -193,8 +232,10 @@ TEST(FbxLargeBlock, ReleasesBlocksByTheirOwnPathAfterTheThresholdChanges) {
     FbxLargeBlock::setThreshold(SIZE_MAX);
     FbxLargeBlock::release(heap, kLargePage);
     FbxLargeBlock::release(mapped, kLargePage);
-    FbxLargeBlock::beginLoad();
-    FbxLargeBlock::endLoad();
+    for (unsigned long i = 0; i < FbxLargeBlock::kKeptLoads; ++i) {
+        FbxLargeBlock::beginLoad();
+        FbxLargeBlock::endLoad();
+    }
     FbxLargeBlock::setThreshold(saved);
     EXPECT_EQ(FbxLargeBlock::keptBytes(), 0u);
 }
