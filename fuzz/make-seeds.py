@@ -375,6 +375,17 @@ def scalar_run(count, then_string):
             ("Objects", [], objects), ("Connections", [], links)]
 
 
+def queued_array():
+    """The triangle with 36,000 more zero corners: its vertex array inflates
+    to more than the size the reader hands to its worker threads."""
+    objects, links = triangle_objects()
+    objects[1] = ("Geometry", [("L", 11), name("Geometry", ""), ("S", "Mesh")], [
+        ("Vertices", [("d", [0, 0, 0, 1, 0, 0, 0, 1, 0] + [0] * 36000)], []),
+        ("PolygonVertexIndex", [("i", [0, 1, -3])], [])])
+    return [("FBXHeaderExtension", [], [("FBXVersion", [("I", 7400)], [])]),
+            ("Objects", [], objects), ("Connections", [], links)]
+
+
 def fbx_seeds():
     # Node chains past the depth limit, linked from either end; long scalar
     # runs, alone and followed by a string; arrays in zlib's stored blocks.
@@ -384,6 +395,7 @@ def fbx_seeds():
     save("fbx", "scalar_run_7400.fbx", fbx_binary(scalar_run(600, False), 7400))
     save("fbx", "scalar_run_then_string_6100.fbx", fbx_binary(scalar_run(600, True), 6100))
     save("fbx", "stored_blocks.fbx", fbx_binary(root_link(7400), 7400, compress=0))
+    save("fbx", "queued_array.fbx", fbx_binary(queued_array(), 7400, compress=True))
     save("fbx", "text6_runs_of_every_width.fbx", (
         "; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 6100\n}\nObjects:  {\n"
         "\tModel: \"Model::Triangle\", \"Mesh\" {\n\t\tProperties60:  {\n"
