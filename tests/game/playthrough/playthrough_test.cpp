@@ -26,8 +26,17 @@ const long kLevel0Frames = 10000;
 const long kLevel1Frames = 27000;
 
 // The autopilot plays in a small window: the software renderer's time per
-// frame grows with the window, and nothing else in the game depends on it.
-const int kWidth = 320, kHeight = 240;
+// frame grows with the window (at 320 x 240 it took most of a frame's time,
+// under the sanitizers too), and nothing else in the game depends on it.
+const int kWidth = 80, kHeight = 60;
+// Frames the level built after a won level runs before the test ends.
+const long kLookFrames = 120;
+
+// A pilot that keeps the ball where it lands.
+std::unique_ptr<RoutePilot> standingStill() {
+    return std::make_unique<RoutePilot>(
+        std::vector<Leg>{Leg::hold("standing still", [](const PilotView&) { return false; })});
+}
 
 int hiddenGems(const LevelContent& content) {
     int hidden = 0;
@@ -61,16 +70,57 @@ struct StageWatch {
 
 } // namespace
 
-TEST(Playthrough, WinsLevelZeroThenLevelOneThenBuildsLevelZeroAgain) {
+// Both levels are won in turn through main's level loop, which then builds
+// the other level. Each level won is a test of its own, so that the two can
+// run side by side: level 0 from the start, as the game begins, and level 1
+// from a loop started with it.
+TEST(Playthrough, WinsLevelZeroAndTheLoopBuildsLevelOne) {
     std::vector<int> stageEnds;
     StageWatch stages;
     GameRun run(
         [](int index, int before) -> std::unique_ptr<RoutePilot> {
             if (before == 0 && index == 0) return std::make_unique<RoutePilot>(Routes::level0());
-            if (before == 1 && index == 1) return std::make_unique<RoutePilot>(Routes::level1());
+            if (before == 1) return standingStill();
             return nullptr;
         },
-        kLevel0Frames + kLevel1Frames + 600, kWidth, kHeight);
+        kLevel0Frames + kLookFrames + 600, kWidth, kHeight);
+    run.watch = [&](const Level& level, long frame) {
+        if (stages.level && stages.level != &level) stageEnds.push_back(stages.takenAtStageEnd);
+        stages.look(level);
+        if (run.levels().size() == 2 && frame >= kLookFrames) run.quit();
+    };
+    ASSERT_EQ(0, run.play()) << report(run);
+    std::printf("%s", report(run).c_str());
+    ASSERT_FALSE(run.budgetExceeded()) << report(run);
+
+    const std::vector<GameRun::LevelRecord>& levels = run.levels();
+    ASSERT_EQ(2u, levels.size()) << report(run);
+    EXPECT_EQ(0, levels[0].index);
+    EXPECT_TRUE(levels[0].won) << report(run);
+    EXPECT_LE(levels[0].frames, kLevel0Frames);
+    // Seven gems open the door, three more win; "cube4" stays hidden
+    // throughout, so all eleven are hidden at the end.
+    ASSERT_EQ(1u, stageEnds.size());
+    EXPECT_EQ(7 + 1, stageEnds[0]);
+    EXPECT_EQ(11, hiddenGems(*levels[0].level->content));
+    // Level 1, built next, runs: the ball lands and stays on it.
+    EXPECT_EQ(1, levels[1].index);
+    EXPECT_EQ(kLookFrames, levels[1].frames);
+    EXPECT_FALSE(levels[1].won || levels[1].lost) << report(run);
+    EXPECT_GT(levels[1].level->ball->getPosition().y, -180.0f);
+    EXPECT_EQ(0, hiddenGems(*levels[1].level->content));
+}
+
+TEST(Playthrough, WinsLevelOneAndTheLoopBuildsLevelZeroAgain) {
+    std::vector<int> stageEnds;
+    StageWatch stages;
+    GameRun run(
+        [](int index, int before) -> std::unique_ptr<RoutePilot> {
+            if (before == 0 && index == 1) return std::make_unique<RoutePilot>(Routes::level1());
+            return nullptr;
+        },
+        kLevel1Frames + 600, kWidth, kHeight);
+    run.firstLevel = 1;
     run.watch = [&](const Level& level, long) {
         if (stages.level && stages.level != &level) stageEnds.push_back(stages.takenAtStageEnd);
         stages.look(level);
@@ -80,28 +130,19 @@ TEST(Playthrough, WinsLevelZeroThenLevelOneThenBuildsLevelZeroAgain) {
     ASSERT_FALSE(run.budgetExceeded()) << report(run);
 
     const std::vector<GameRun::LevelRecord>& levels = run.levels();
-    ASSERT_EQ(3u, levels.size()) << report(run);
-    EXPECT_EQ(0, levels[0].index);
+    ASSERT_EQ(2u, levels.size()) << report(run);
+    EXPECT_EQ(1, levels[0].index);
     EXPECT_TRUE(levels[0].won) << report(run);
-    EXPECT_LE(levels[0].frames, kLevel0Frames);
-    EXPECT_EQ(1, levels[1].index);
-    EXPECT_TRUE(levels[1].won) << report(run);
-    EXPECT_LE(levels[1].frames, kLevel1Frames);
-    EXPECT_EQ(0, levels[2].index);
-    EXPECT_NE(levels[0].level, levels[2].level);
-    EXPECT_FALSE(levels[2].won || levels[2].lost);
-
-    // Level 0: seven gems open the door, three more win; "cube4" stays
-    // hidden throughout, so all eleven are hidden at the end. Level 1:
-    // thirteen start the lift, six more win.
-    ASSERT_EQ(2u, stageEnds.size());
-    EXPECT_EQ(7 + 1, stageEnds[0]);
-    EXPECT_EQ(13, stageEnds[1]);
-    EXPECT_EQ(11, hiddenGems(*levels[0].level->content));
-    EXPECT_EQ(19, hiddenGems(*levels[1].level->content));
-    // The level built again starts afresh.
-    EXPECT_EQ(1, hiddenGems(*levels[2].level->content));
-    EXPECT_EQ(0, levels[2].level->content->stage);
+    EXPECT_LE(levels[0].frames, kLevel1Frames);
+    // Thirteen gems start the lift, six more win.
+    ASSERT_EQ(1u, stageEnds.size());
+    EXPECT_EQ(13, stageEnds[0]);
+    EXPECT_EQ(19, hiddenGems(*levels[0].level->content));
+    // Level 0, built again, starts afresh ("cube4" is hidden from the start).
+    EXPECT_EQ(0, levels[1].index);
+    EXPECT_FALSE(levels[1].won || levels[1].lost);
+    EXPECT_EQ(1, hiddenGems(*levels[1].level->content));
+    EXPECT_EQ(0, levels[1].level->content->stage);
 }
 
 TEST(Playthrough, RollingOffTheOpenEdgeLosesLevelZeroAndBuildsItAgain) {
