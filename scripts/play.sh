@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" "$root/scripts/packages-game.txt"
 # Only the game: the models, pictures and shaders it loads are files of the
 # repository; the test and benchmark programs are left to test.sh.
-echo "Building the game in build/; the first time takes a few minutes."
+echo "Building the game in build/: the first time up to a minute or two, later only what changed."
 cmake -S "$root" -B "$root/build" -G Ninja -DTORVIMO_TESTS=OFF -DTORVIMO_BENCH=OFF >/dev/null
 cmake --build "$root/build" --target torvimo -j"$(nproc)"
 cd "$root/build"
