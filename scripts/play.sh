@@ -18,11 +18,15 @@ fi
 
 shot="$root/build/screenshot.png"
 log="$root/build/torvimo.log"
-rm -f "$shot"
+rm -f "$shot" "$log"
 echo "No screen: playing a few seconds in a virtual display, then ending the game with Esc."
 status=0
 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$root/scripts/play-in-xvfb.sh" "$shot" "$log" || status=$?
-echo "The game ran in a virtual display; its console is in $log"
+if [ -f "$log" ]; then
+  echo "The game ran in a virtual display; its console is in $log"
+else
+  echo "The game did not start: the virtual display did not (see above)."
+fi
 if [ -f "$shot" ]; then
   echo "Screenshot: $shot"
 else
