@@ -17,14 +17,18 @@ running() {
 }
 
 # Polls a condition until it holds, the game ends, or the limit (seconds)
-# passes; the limits only stop a game that hangs.
+# passes; the limits only stop a game that hangs. The game may end, or the
+# limit pass, just after the condition was found false: it is tested once
+# more then, so a failure is only reported when it is still false.
 wait_for() {
   local limit=$1
   shift
   local end=$((SECONDS + limit))
   until "$@"; do
-    running || return 1
-    [ "$SECONDS" -lt "$end" ] || return 1
+    if ! running || [ "$SECONDS" -ge "$end" ]; then
+      "$@"
+      return
+    fi
     sleep 0.1
   done
 }
@@ -53,9 +57,14 @@ if ! wait_for 300 window_shown; then
 fi
 
 # The window shows before the level's models are loaded.
-wait_for 300 level_running || echo "The game did not report its level running." >&2
-# A few seconds of play, in which the ball drops to the floor.
+if ! wait_for 300 level_running; then
+  running || { echo "The game ended before it reported its level running." >&2; finish; }
+  echo "The game did not report its level running within 300 s." >&2
+fi
+# A few seconds of play, in which the ball drops to the floor. A game that
+# has ended by then leaves no picture of itself to take.
 sleep 3
+running || { echo "The game ended by itself before the screenshot." >&2; finish; }
 import -window root "$shot" || echo "The screenshot failed." >&2
 
 # The game reads the keys once a frame: Esc stays down until the game has

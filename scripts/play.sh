@@ -7,23 +7,30 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" "$root/scripts/packages-game.txt"
 # Only the game: the models, pictures and shaders it loads are files of the
 # repository; the test and benchmark programs are left to test.sh.
+echo "Building the game in build/: the first time up to a minute or two, later only what changed."
 cmake -S "$root" -B "$root/build" -G Ninja -DTORVIMO_TESTS=OFF -DTORVIMO_BENCH=OFF >/dev/null
 cmake --build "$root/build" --target torvimo -j"$(nproc)"
 cd "$root/build"
 if [ -n "${DISPLAY:-}" ]; then
+  echo "Starting the game; Esc or closing its window ends it."
   exec ./torvimo
 fi
 
 shot="$root/build/screenshot.png"
 log="$root/build/torvimo.log"
-rm -f "$shot"
+rm -f "$shot" "$log"
+echo "No screen: playing a few seconds in a virtual display, then ending the game with Esc."
 status=0
 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$root/scripts/play-in-xvfb.sh" "$shot" "$log" || status=$?
-echo "The game ran in a virtual display; its console is in $log"
+if [ -f "$log" ]; then
+  echo "The game ran in a virtual display; its console is in $log"
+else
+  echo "The game did not start: the virtual display did not (see above)."
+fi
 if [ -f "$shot" ]; then
   echo "Screenshot: $shot"
 else
-  echo "No screenshot: the game's window never showed (see the console)"
+  echo "No screenshot: the lines above say why, the console may say more."
 fi
 [ "$status" -eq 0 ] || echo "The game ended with status $status"
 exit "$status"

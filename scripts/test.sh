@@ -33,6 +33,8 @@ echo "== build and test"
 echo "== build and test with sanitizers"
 # Unoptimised: the sanitizers find the same faults, and the build takes
 # about half the time; the tests' time goes to the (uninstrumented) renderer.
+# At -O1, as the address checker's documentation advises for speed, the
+# build took 1.7 times the processor time and the suite only 3% less.
 "$root/scripts/build.sh" "$root/build-asan" -DTORVIMO_SANITIZE=ON -DTORVIMO_BENCH=OFF "${unoptimised[@]}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

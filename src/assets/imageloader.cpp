@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "assets/image.h"
+#include "assets/workingfoldernotice.h"
 
 namespace {
 const int kRgbaBytes = 4;
@@ -194,6 +195,7 @@ Image* ImageLoader::loadImage(const char* path) {
     ilDeleteImages(1, &imageName);
     if (!loaded) {
         std::printf("Image could not be loaded: %s\n", path);
+        WorkingFolderNotice::fileUnopened(path);
         makePlaceholder(picture);
     }
     return picture;

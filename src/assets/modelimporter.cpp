@@ -15,6 +15,7 @@
 #include "assets/image.h"
 #include "assets/imageloader.h"
 #include "assets/model.h"
+#include "assets/workingfoldernotice.h"
 #include "fbxlargeblock.h"
 #include "fbxworkerpool.h"
 #include "windows.h"
@@ -363,6 +364,7 @@ void ModelImporter::loadFile(const char* path, bool negate) {
     // A file is loaded whole or not at all.
     dropModelsAfter(lastBefore);
     std::printf("Model file %s could not be loaded: %s\n", path, refusal.c_str());
+    WorkingFolderNotice::fileUnopened(path);
 }
 
 void ModelImporter::importFile(const char* path, bool negate) {

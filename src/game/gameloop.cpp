@@ -16,8 +16,8 @@ std::vector<Level*>& builtLevels() {
 
 } // namespace
 
-int runGame(WindowSettings* settings) {
-    int levelIndex = 0;
+int runGame(WindowSettings* settings, int firstLevel) {
+    int levelIndex = firstLevel;
     int result = 0;
     while (result != 1) {
         Level* level = new Level(settings, levelIndex);

@@ -15,6 +15,7 @@
 #include "assets/image.h"
 #include "assets/imageloader.h"
 #include "assets/model.h"
+#include "assets/workingfoldernotice.h"
 #include "render/glerror.h"
 #include "render/shaderprogram.h"
 
@@ -61,6 +62,7 @@ void reportUnusableBitmap(const char* path, const char* use, const BitmapReader&
     else
         std::cout << reader.status;
     std::cout << ")" << std::endl;
+    if (!reader.loaded) WorkingFolderNotice::fileUnopened(path);
 }
 
 } // namespace

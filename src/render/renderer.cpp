@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "assets/image.h"
+#include "assets/workingfoldernotice.h"
 #include "assets/model.h"
 #include "glfw.h"
 #include "render/glerror.h"
@@ -47,7 +48,10 @@ const WindowAttempt kWindowAttempts[] = {
 // line that names it, since the compiler's complaint will not.
 std::string readWholeFile(const char* path) {
     std::ifstream file(path);
-    if (!file) std::cout << "Shader file " << path << " could not be read." << std::endl;
+    if (!file) {
+        std::cout << "Shader file " << path << " could not be read." << std::endl;
+        WorkingFolderNotice::fileUnopened(path);
+    }
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 

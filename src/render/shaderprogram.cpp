@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "assets/workingfoldernotice.h"
 #include "render/glerror.h"
 
 namespace {
@@ -54,6 +55,7 @@ ShaderProgram::ShaderProgram(const std::string& basePath, bool withGeometry)
 bool ShaderProgram::readStage(const std::string& path, const char* label, std::string& source) {
     if (!fileExists(path)) {
         std::cerr << label << " shader file " << path << " does not exist." << std::endl;
+        WorkingFolderNotice::fileUnopened(path.c_str());
         return false;
     }
     source = readFile(path);

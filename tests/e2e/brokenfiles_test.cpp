@@ -47,6 +47,8 @@ TEST_P(BrokenFiles, AreNamedAndTheGameGoesOnOrEndsInOrder) {
     }
     EXPECT_EQ(c.status, game.waitForExit(60)) << game.report();
     EXPECT_NE(std::string::npos, game.output().find(c.line)) << game.report();
+    // Started from the right folder: no word of the working folder.
+    EXPECT_EQ(0, game.countInOutput("relative to the working folder")) << game.report();
 }
 
 INSTANTIATE_TEST_SUITE_P(

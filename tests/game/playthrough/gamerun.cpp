@@ -78,7 +78,7 @@ int GameRun::play() {
     settings.setWidth(width);
     settings.setHeight(height);
     const auto start = std::chrono::steady_clock::now();
-    const int status = runGame(&settings);
+    const int status = runGame(&settings, firstLevel);
     wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     totalFrames = driver.frame();
     if (!records.empty()) closeRecord(records.back(), driver.frame(), pilot.get());

@@ -47,6 +47,8 @@ public:
     std::function<void(const Level&, long)> watch;
     // Holds Esc from the next frame on, whatever the pilot does.
     void quit() { quitting = true; }
+    // The level the loop builds first.
+    int firstLevel = 0;
 
 private:
     PilotChoice choose;

@@ -26,8 +26,17 @@ const long kLevel0Frames = 10000;
 const long kLevel1Frames = 27000;
 
 // The autopilot plays in a small window: the software renderer's time per
-// frame grows with the window, and nothing else in the game depends on it.
-const int kWidth = 320, kHeight = 240;
+// frame grows with the window (at 320 x 240 it took most of a frame's time,
+// under the sanitizers too), and nothing else in the game depends on it.
+const int kWidth = 80, kHeight = 60;
+// Frames the level built after a won level runs before the test ends.
+const long kLookFrames = 120;
+
+// A pilot that keeps the ball where it lands.
+std::unique_ptr<RoutePilot> standingStill() {
+    return std::make_unique<RoutePilot>(
+        std::vector<Leg>{Leg::hold("standing still", [](const PilotView&) { return false; })});
+}
 
 int hiddenGems(const LevelContent& content) {
     int hidden = 0;
@@ -48,61 +57,78 @@ std::string report(const GameRun& run) {
     return text + line;
 }
 
-// The gems taken when a level's first stage ended, seen once per level.
+// The gems taken when a level's first stage ended.
 struct StageWatch {
-    const Level* level = nullptr;
     int takenAtStageEnd = -1;
 
     void look(const Level& l) {
-        if (&l != level) *this = StageWatch{&l, -1};
         if (takenAtStageEnd < 0 && l.content->stage == 1) takenAtStageEnd = hiddenGems(*l.content);
     }
 };
 
-} // namespace
+// One level won through main's level loop, started with it, then the level
+// the loop builds next, where the ball stands still for a look.
+struct LevelWin {
+    const char* name;
+    int index;
+    std::vector<Leg> (*route)();
+    long maxFrames;
+    int takenAtStageEnd;  // the first stage's gems, with any hidden from the start
+    int hiddenAtWin;
+    int nextIndex;
+    int hiddenInNext;     // gems hidden from the start in the level built next
+};
 
-TEST(Playthrough, WinsLevelZeroThenLevelOneThenBuildsLevelZeroAgain) {
-    std::vector<int> stageEnds;
+class LevelWins : public ::testing::TestWithParam<LevelWin> {};
+
+TEST_P(LevelWins, ThenTheLoopBuildsTheOtherLevelAfresh) {
+    const LevelWin& c = GetParam();
     StageWatch stages;
     GameRun run(
-        [](int index, int before) -> std::unique_ptr<RoutePilot> {
-            if (before == 0 && index == 0) return std::make_unique<RoutePilot>(Routes::level0());
-            if (before == 1 && index == 1) return std::make_unique<RoutePilot>(Routes::level1());
+        [&c](int index, int before) -> std::unique_ptr<RoutePilot> {
+            if (before == 0 && index == c.index) return std::make_unique<RoutePilot>(c.route());
+            if (before == 1) return standingStill();
             return nullptr;
         },
-        kLevel0Frames + kLevel1Frames + 600, kWidth, kHeight);
-    run.watch = [&](const Level& level, long) {
-        if (stages.level && stages.level != &level) stageEnds.push_back(stages.takenAtStageEnd);
-        stages.look(level);
+        c.maxFrames + kLookFrames + 600, kWidth, kHeight);
+    run.firstLevel = c.index;
+    run.watch = [&](const Level& level, long frame) {
+        if (run.levels().size() == 1) stages.look(level);
+        if (run.levels().size() == 2 && frame >= kLookFrames) run.quit();
     };
     ASSERT_EQ(0, run.play()) << report(run);
     std::printf("%s", report(run).c_str());
     ASSERT_FALSE(run.budgetExceeded()) << report(run);
 
     const std::vector<GameRun::LevelRecord>& levels = run.levels();
-    ASSERT_EQ(3u, levels.size()) << report(run);
-    EXPECT_EQ(0, levels[0].index);
-    EXPECT_TRUE(levels[0].won) << report(run);
-    EXPECT_LE(levels[0].frames, kLevel0Frames);
-    EXPECT_EQ(1, levels[1].index);
-    EXPECT_TRUE(levels[1].won) << report(run);
-    EXPECT_LE(levels[1].frames, kLevel1Frames);
-    EXPECT_EQ(0, levels[2].index);
-    EXPECT_NE(levels[0].level, levels[2].level);
-    EXPECT_FALSE(levels[2].won || levels[2].lost);
+    ASSERT_EQ(2u, levels.size()) << report(run);
+    const GameRun::LevelRecord& won = levels[0];
+    EXPECT_EQ(c.index, won.index);
+    EXPECT_TRUE(won.won) << report(run);
+    EXPECT_LE(won.frames, c.maxFrames);
+    EXPECT_EQ(c.takenAtStageEnd, stages.takenAtStageEnd);
+    EXPECT_EQ(c.hiddenAtWin, hiddenGems(*won.level->content));
 
-    // Level 0: seven gems open the door, three more win; "cube4" stays
-    // hidden throughout, so all eleven are hidden at the end. Level 1:
-    // thirteen start the lift, six more win.
-    ASSERT_EQ(2u, stageEnds.size());
-    EXPECT_EQ(7 + 1, stageEnds[0]);
-    EXPECT_EQ(13, stageEnds[1]);
-    EXPECT_EQ(11, hiddenGems(*levels[0].level->content));
-    EXPECT_EQ(19, hiddenGems(*levels[1].level->content));
-    // The level built again starts afresh.
-    EXPECT_EQ(1, hiddenGems(*levels[2].level->content));
-    EXPECT_EQ(0, levels[2].level->content->stage);
+    // The level built next starts afresh and runs: the ball lands and stays.
+    const GameRun::LevelRecord& next = levels[1];
+    EXPECT_EQ(c.nextIndex, next.index);
+    EXPECT_EQ(kLookFrames, next.frames);
+    EXPECT_FALSE(next.won || next.lost) << report(run);
+    EXPECT_EQ(c.hiddenInNext, hiddenGems(*next.level->content));
+    EXPECT_EQ(0, next.level->content->stage);
+    EXPECT_GT(next.level->ball->getPosition().y, -180.0f);
 }
+
+// Each level won is a test of its own, so that the two run side by side.
+// Level 0: seven gems open the door, three more win; "cube4" is hidden from
+// the start, so all eleven are hidden at the end. Level 1: thirteen gems
+// start the lift, six more win. After level 1 the loop builds level 0 again.
+INSTANTIATE_TEST_SUITE_P(Playthrough, LevelWins,
+                         ::testing::Values(LevelWin{"Zero", 0, Routes::level0, kLevel0Frames, 7 + 1, 11, 1, 0},
+                                           LevelWin{"One", 1, Routes::level1, kLevel1Frames, 13, 19, 0, 1}),
+                         [](const ::testing::TestParamInfo<LevelWin>& info) { return info.param.name; });
+
+} // namespace
 
 TEST(Playthrough, RollingOffTheOpenEdgeLosesLevelZeroAndBuildsItAgain) {
     GameRun run(
