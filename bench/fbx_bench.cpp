@@ -7,10 +7,11 @@
 //
 // Our rows also count what the whole process pays a load: processor time of
 // all threads (cpu_ms) and minor page faults, and its peak resident memory
-// over the row (peak_MB). ModelImporterLoadInTurn loads the zlib file and the
-// game's sphere.FBX in turn, and counts only the large file's loads, to set
-// beside ModelImporterLoad/1 (the same file back to back); the sphere makes
-// its texture, so that row needs a display (xvfb-run).
+// over the row (peak_MB), of which kept_MB is the large blocks kept for the
+// next loads when the row ends. ModelImporterLoadInTurn loads the zlib file
+// and the game's sphere.FBX in turn, and counts only the large file's loads,
+// to set beside ModelImporterLoad/1 (the same file back to back); the sphere
+// makes its texture, so that row needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -23,6 +24,7 @@
 #include "assets/model.h"
 #include "assets/modelimporter.h"
 #include "fbxbenchfile.h"
+#include "fbxlargeblock.h"
 #include "processcost.h"
 #include "support/glcontext.h"
 
@@ -58,6 +60,12 @@ private:
     int saved;
 };
 
+// What a row's loads left kept for the next: resident, so part of its peak,
+// and what spares the next load its page faults.
+void reportKept(benchmark::State& state) {
+    state.counters["kept_MB"] = FbxLargeBlock::keptBytes() / double(1 << 20);
+}
+
 // One load as a caller makes it: an importer, the file, its Models given
 // back. Returns the triangles of the first Model.
 int importTriangles(const std::string& path) {
@@ -77,6 +85,7 @@ void ModelImporterLoad(benchmark::State& state) {
     if (triangles != fbxbench::trianglesOf(sideOf(arrays))) state.SkipWithError("the import lost triangles");
     state.counters["triangles"] = triangles;
     cost.report(state);
+    reportKept(state);
 }
 BENCHMARK(ModelImporterLoad)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
@@ -98,6 +107,7 @@ void ModelImporterLoadInTurn(benchmark::State& state) {
         state.SkipWithError("an import lost triangles");
     state.counters["triangles"] = triangles;
     cost.report(state);
+    reportKept(state);
 }
 BENCHMARK(ModelImporterLoadInTurn)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
