@@ -36,7 +36,14 @@ echo "== build and test with sanitizers"
 # At -O1, as the address checker's documentation advises for speed, the
 # build took 1.7 times the processor time and the suite only 3% less.
 "$root/scripts/build.sh" "$root/build-asan" -DTORVIMO_SANITIZE=ON -DTORVIMO_BENCH=OFF "${unoptimised[@]}"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+# intercept_tls_get_addr=0: the leak checker keeps its own record of the
+# thread-local blocks of libraries loaded at run time (the GL driver's), and
+# depending on where the heap happens to put things that record can hold a
+# garbage range (its verbose log showed "DTLS 13 at 0x9b7-0x1800001ab9"),
+# whose scan at exit crashes the checker ("Tracer caught signal 11": the
+# level model's GL tests, on two cores, most runs). Our code keeps no such
+# blocks: its thread-locals are the executables' own, which are still scanned.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 (cd "$root/build-asan" && in_display ctest --output-on-failure -j"$jobs")
