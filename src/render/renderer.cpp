@@ -11,8 +11,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "assets/image.h"
-#include "assets/workingfoldernotice.h"
 #include "assets/model.h"
+#include "assets/workingfoldernotice.h"
 #include "glfw.h"
 #include "render/glerror.h"
 #include "render/light.h"
