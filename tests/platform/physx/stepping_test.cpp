@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <dirent.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <sstream>
 #include <thread>
@@ -615,29 +617,58 @@ TEST(Stepping, FramesWithoutAWholeStepPostNothingAndKeepWhatWasGiven) {
 
 namespace {
 
-// Refuses every block once told to.
+// Refuses every block once told to: by returning null, or by throwing as
+// operator new does.
 class RefusingTestAllocator : public physxtest::HeapTestAllocator {
 public:
+    explicit RefusingTestAllocator(bool throwing) : throws(throwing) {}
     std::atomic<bool> refuse{false};
 
 private:
-    void* take(NxU32 size) override { return refuse ? nullptr : HeapTestAllocator::take(size); }
+    void* take(NxU32 size) override {
+        if (!refuse) return HeapTestAllocator::take(size);
+        if (throws) throw std::bad_alloc();
+        return nullptr;
+    }
+    const bool throws;
 };
 
+// Ends this process, saying so, when it is still running after the time
+// given: a test of a process that must end fails rather than hangs.
+void endIfStillRunningAfter(std::chrono::seconds limit) {
+    std::thread([limit] {
+        std::this_thread::sleep_for(limit);
+        std::fprintf(stderr, "still running after %lld s\n", (long long)limit.count());
+        std::_Exit(3);
+    }).detach();
+}
+
 // A ball glides into a thin trigger; the step that records the first
-// overlap asks for memory, which the allocator then refuses.
-void refuseMemory(NxU32 sceneFlags, bool inStep) {
-    RefusingTestAllocator allocator;
-    SubjectScene world(&allocator, false, Subject::Ball, sceneFlags);
-    allocator.refuse = true;
-    if (inStep) world.world.frame();
-    else world.world.addBall(NxVec3(0, 0, -10));
+// overlap asks for memory, which the allocator then refuses. The caller
+// takes what the layer throws and goes on: it fetches the step and releases
+// the scene, and the process ends with 4 if the layer let it get that far.
+[[noreturn]] void refuseMemory(NxU32 sceneFlags, bool inStep, bool throws) {
+    endIfStillRunningAfter(std::chrono::seconds(10));
+    RefusingTestAllocator allocator(throws);
+    {
+        SubjectScene world(&allocator, false, Subject::Ball, sceneFlags);
+        allocator.refuse = true;
+        try {
+            if (inStep) world.world.scene->simulate(1.0f / 60.0f);
+            else world.world.addBall(NxVec3(0, 0, -10));
+        } catch (...) {
+        }
+        while (!world.world.scene->fetchResults(NX_RIGID_BODY_FINISHED, false)) std::this_thread::yield();
+    }
+    std::_Exit(4);
 }
 
 } // namespace
 
-// Bullet cannot go on without a block it asked for: the program says where
-// memory ran out and ends, neither crashing nor hanging.
+// Bullet cannot go on without a block it asked for, whether the allocator
+// returns null or throws: the program says where memory ran out and ends,
+// on every path alike, neither crashing nor hanging nor going on with a
+// half-made step.
 TEST(SteppingDeathTest, AnAllocatorThatRefusesEndsTheProgramSayingWhere) {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     struct Case {
@@ -651,6 +682,11 @@ TEST(SteppingDeathTest, AnAllocatorThatRefusesEndsTheProgramSayingWhere) {
         {"a step inside simulate", 0, true, "out of memory in the physics step"},
         {"making an actor", NX_SF_SIMULATE_SEPARATE_THREAD, false, "out of memory in the physics layer"},
     };
-    for (const Case& c : cases)
-        EXPECT_EXIT(refuseMemory(c.sceneFlags, c.inStep), testing::ExitedWithCode(EXIT_FAILURE), c.said) << c.what;
+    for (bool throws : {false, true})
+        for (const Case& c : cases) {
+            std::string said = std::string("Torvimo: ") + c.said + " \\([0-9]+ bytes asked for" +
+                               (throws ? ", the allocator threw std::bad_alloc" : "") + "\\); the program ends";
+            EXPECT_EXIT(refuseMemory(c.sceneFlags, c.inStep, throws), testing::ExitedWithCode(EXIT_FAILURE), said)
+                << c.what << (throws ? ", throwing" : ", returning null");
+        }
 }
