@@ -35,6 +35,7 @@ public:
 
 private:
     friend class StepWorker;
+    friend class StepQueue;
     enum State { Idle, Queued, Running };
 
     StepJob(const StepJob&) = delete;
@@ -47,6 +48,7 @@ private:
     void run() noexcept;
 
     std::atomic<int> state{Idle};
+    StepJob* nextQueued = nullptr;  // the queue's link, under the worker's lock
     long runsOnThread = 0;  // counted by the worker under its lock
     long runsOnCaller = 0;
     NxUserAllocator& allocator;
