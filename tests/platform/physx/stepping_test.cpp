@@ -11,7 +11,6 @@
 #include <cstring>
 #include <cmath>
 #include <dirent.h>
-#include <pthread.h>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -20,6 +19,7 @@
 #include <string>
 #include <sstream>
 #include <thread>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -691,8 +691,12 @@ void endIfStillRunningAfter(std::chrono::seconds limit) {
         SubjectScene world(&allocator, false, Subject::Ball, sceneFlags);
         allocator.refuse = true;
         try {
-            if (inStep) world.world.scene->simulate(1.0f / 60.0f);
-            else world.world.addBall(NxVec3(0, 0, -10));
+            if (inStep) {
+                world.world.scene->simulate(1.0f / 60.0f);
+                physxtest::waitUntilStepBegun(*world.world.scene);  // by the thread, when it has one
+            } else {
+                world.world.addBall(NxVec3(0, 0, -10));
+            }
         } catch (...) {
         }
         while (!world.world.scene->fetchResults(NX_RIGID_BODY_FINISHED, false)) std::this_thread::yield();
