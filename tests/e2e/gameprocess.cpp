@@ -141,10 +141,10 @@ DataSandbox::~DataSandbox() {
 }
 
 GameProcess::GameProcess(const std::string& displayName, const std::vector<std::string>& extraEnv,
-                         const std::string& workingDirectory)
+                         const std::string& workingDirectory, const std::string& binaryPath)
     : pid(-1), display(displayName), exited(false), status(-1) {
     char binary[4096];
-    if (!realpath("./torvimo", binary)) binary[0] = '\0';
+    if (!realpath(binaryPath.empty() ? "./torvimo" : binaryPath.c_str(), binary)) binary[0] = '\0';
     char name[] = "/tmp/torvimo_e2eXXXXXX";
     int fd = mkstemp(name);
     logPath = name;
