@@ -158,7 +158,7 @@ while IFS= read -r entry; do
   fi
   # What this check does not follow is refused, rather than passed unseen.
   unquoted="$(sed -e "s/'[^']*'//g" -e 's/"[^"]*"//g' -e 's/[[:space:]]#.*//' <<<"$line")"
-  if [[ $unquoted == *[\|\;\<\>\`\$\(\)]* ]]; then
+  if [[ $unquoted == *[\|\;\<\>\(\)]* || $line == *[\`\$]* ]]; then
     fail "README.md:$number: pipes, lists, subshells, redirections and expansions are not checked: $line"
     continue
   fi
