@@ -44,11 +44,12 @@ runs() {
   fi
 }
 cached() { grep -s "^$1:" "$build/CMakeCache.txt" | cut -d= -f2-; }
-is_target() { ninja -C "$build" -t targets all 2>/dev/null | grep -q "^$1:"; }
+is_target() { grep -q "^$1:" <<<"$targets"; }
 
 # expect NAME TESTS-AND-BENCHMARKS(ON/OFF): what build/ holds after NAME.
 expect() {
   local name="$1" wanted="$2"
+  targets="$(ninja -C "$build" -t targets all 2>/dev/null)"
   local option
   for option in TORVIMO_TESTS TORVIMO_BENCH; do
     [ "$(cached "$option")" = "$wanted" ] || fail "$name: $option is '$(cached "$option")', not $wanted"
