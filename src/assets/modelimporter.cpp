@@ -310,6 +310,7 @@ public:
 } // namespace
 
 ModelImporter::ModelImporter() : negateNormals(false), sdkObjectsLive(false) {
+    FbxLargeBlock::hold();
     clearModelList();
     createSdkObjects();
     imageLoader = new ImageLoader();
@@ -323,6 +324,7 @@ ModelImporter::~ModelImporter() {
     }
     if (sdkObjectsLive) manager->Destroy();
     delete imageLoader;
+    FbxLargeBlock::letGo();
 }
 
 void ModelImporter::createSdkObjects() {

@@ -232,6 +232,35 @@ TEST_P(HostileFiles, EndInTheirRefusalOrTheirLoadWithinBoundedMemory) {
 INSTANTIATE_TEST_SUITE_P(Shapes, HostileFiles, ::testing::ValuesIn(hostileFiles()),
                          [](const ::testing::TestParamInfo<HostileFile>& info) { return identifierOf(info.param.label); });
 
+// Files loaded in turn while their importers live (a level build keeps its
+// importers) find the blocks an earlier load released; once the last
+// importer is gone, nothing is kept.
+TEST(ModelImportMemory, GivesBackTheKeptBlocksWithTheLastImporter) {
+    const std::string path = gridFile("inturn", 90, 0.0);
+    testsupport::ConsoleCapture capture;
+    const size_t savedThreshold = FbxLargeBlock::threshold();
+    FbxLargeBlock::setThreshold(4096);
+    size_t keptBetween = 0, keptAfterSecond = 0;
+    {
+        ModelImporter level;
+        for (int load = 0; load < 2; ++load) {
+            ModelImporter file;
+            file.loadFile(path.c_str(), false);
+            ASSERT_NE(file.firstModel, nullptr);
+        }
+        keptBetween = FbxLargeBlock::keptBytes();
+        ModelImporter again;
+        again.loadFile(path.c_str(), false);
+        keptAfterSecond = FbxLargeBlock::keptBytes();
+    }
+    const size_t keptAtTheEnd = FbxLargeBlock::keptBytes();
+    FbxLargeBlock::setThreshold(savedThreshold);
+    capture.finish();
+    EXPECT_GT(keptBetween, size_t(1) << 20) << "the loads' blocks, kept while an importer lives";
+    EXPECT_LT(keptAfterSecond, keptBetween) << "the next load of the file took its blocks again";
+    EXPECT_EQ(keptAtTheEnd, 0u);
+}
+
 // Blocks mapped for the reader and the Models (in every build, the address
 // checker's too), and kept blocks that still hold an earlier, larger file's
 // values, give the Models the heap gives.
