@@ -89,10 +89,11 @@ void walkNode(ModelImporter& import, KFbxNode* node, int depth) {
 // Room for eight bytes a byte of input: a record, a string or a run of
 // scalar values kept takes more than that, a plain array less.
 void readUnderATightBudget(const uint8_t* data, size_t size) {
-    FbxImportBudget budget(size);
-    budget.take(budget.limit() - std::min<uint64_t>(budget.limit(), uint64_t(size) * 8));
+    const bool binary = FbxBinaryParser::hasSignature(data, size);
+    FbxImportBudget budget(size, binary ? FbxImportBudget::Binary : FbxImportBudget::Text);
+    budget.take(budget.limit() - std::min<uint64_t>(budget.limit(), uint64_t(size) * 8), FbxImportBudget::Records);
     FbxRecord root;
-    if (FbxBinaryParser::hasSignature(data, size)) {
+    if (binary) {
         FbxBinaryParser parser;
         parser.setBudget(&budget);
         require(parser.parse(data, size, root) || !parser.error().empty());

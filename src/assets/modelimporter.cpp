@@ -501,9 +501,13 @@ bool ModelImporter::fillModel(KFbxMesh* mesh, KFbxNode* node) {
     checkDebugHeap();
     const int n = mesh->GetPolygonVertexCount();
     const int pointCount = mesh->GetControlPointsCount();
-    // The Model's arrays, and the last corner of every control point.
-    const uint64_t bytes = Model::arrayBytes(n, pointCount) + uint64_t(pointCount) * sizeof(int);
-    if (sdkObjectsLive && !scene->GetImportBudget().take(bytes))
+    // The Model's arrays, the last corner of every control point, and the
+    // file's control points of a mesh that several nodes share, kept aside
+    // at its first bake.
+    const bool keptAside = mesh->GetNodeCount() > 1 && sharedControlPoints.count(mesh) == 0;
+    const uint64_t bytes = Model::arrayBytes(n, pointCount) + uint64_t(pointCount) * sizeof(int) +
+                           (keptAside ? uint64_t(pointCount) * sizeof(KFbxVector4) + 128 : 0);
+    if (sdkObjectsLive && !scene->GetImportBudget().take(bytes, FbxImportBudget::Models))
         return refuse(scene->GetImportBudget().refusal());
     restoreSharedControlPoints(mesh);
     KFbxVector4* points = mesh->GetControlPoints();

@@ -83,8 +83,12 @@ TEST_P(FileBudget, RefusesFilesThatWouldBuildMoreThanTheirBudget) {
         EXPECT_EQ(models.back()->getTriangleCount(), c.corners / 3);
         return;
     }
-    EXPECT_EQ(lastLine(console).rfind("Model file " + path + " could not be loaded: its arrays would take ", 0), 0u)
+    EXPECT_EQ(lastLine(console).rfind("Model file " + path + " could not be loaded: it would build ", 0), 0u)
         << lastLine(console);
+    EXPECT_NE(lastLine(console).find(" or more (records "), std::string::npos) << lastLine(console);
+    EXPECT_NE(lastLine(console).find(", arrays "), std::string::npos) << lastLine(console);
+    EXPECT_NE(lastLine(console).find(", Models "), std::string::npos) << "the Models counted";
+    EXPECT_NE(lastLine(console).find("), and a binary file of "), std::string::npos) << lastLine(console);
     EXPECT_NE(console.find("may build at most 64.0 MiB"), std::string::npos) << lastLine(console);
     ASSERT_EQ(models.size(), before);
     EXPECT_EQ(importer.lastModel, models.back());
