@@ -447,27 +447,38 @@ void ModelImporter::printNode(KFbxNode* node) {
     }
 }
 
+// The Model's record is counted before it is made, its arrays when they
+// are; once the load is refused, no further Model is made.
 void ModelImporter::addMesh(KFbxNode* node) {
     KFbxMesh* mesh = node->GetMesh();
-    if (mesh == nullptr) return;
+    if (mesh == nullptr || !refusal.empty()) return;
+    if (sdkObjectsLive && !scene->GetImportBudget().take(sizeof(Model), FbxImportBudget::Models)) {
+        refuse(scene->GetImportBudget().refusal());
+        return;
+    }
     appendModel();
-    extractMesh(mesh, node);
-    loadMaterials(node);
+    if (extractMesh(mesh, node)) loadMaterials(node);
 }
 
+// Each texture found on a material's diffuse colour would replace the one
+// before it at once, its image and GL texture alike, so only the one that
+// stands is loaded: the last texture of the last material that has one.
+// A file may name thousands of textures; the Model is made once.
 void ModelImporter::loadMaterials(KFbxNode* node) {
     std::printf("\n");
-    for (int i = 0; i < node->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId); ++i) {
+    KFbxTexture* last = nullptr;
+    const int materials = node->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId);
+    for (int i = 0; i < materials; ++i) {
         KFbxObject* material = node->GetSrcObject(KFbxSurfaceMaterial::ClassId, i);
         if (material == nullptr) continue;
         KFbxProperty diffuse = material->FindProperty(KFbxSurfaceMaterial::sDiffuse);
         if (!diffuse.IsValid()) continue;
-        for (int j = 0; j < diffuse.GetSrcObjectCount(KFbxTexture::ClassId); ++j) {
-            KFbxTexture* texture = KFbxCast<KFbxTexture>(diffuse.GetSrcObject(KFbxTexture::ClassId, j));
-            if (texture == nullptr) continue;
-            lastModel->createTexture(imageLoader->loadImage(texture->GetRelativeFileName()));
-        }
+        const int textures = diffuse.GetSrcObjectCount(KFbxTexture::ClassId);
+        for (int j = 0; j < textures; ++j)
+            if (KFbxTexture* texture = KFbxCast<KFbxTexture>(diffuse.GetSrcObject(KFbxTexture::ClassId, j)))
+                last = texture;
     }
+    if (last != nullptr) lastModel->createTexture(imageLoader->loadImage(last->GetRelativeFileName()));
 }
 
 KFbxXMatrix ModelImporter::getGlobalTransform(KFbxNode* node) {
