@@ -13,6 +13,7 @@
 #include "assets/model.h"
 #include "assets/modelimporter.h"
 #include "fbxbinaryparser.h"
+#include "fbxscenebuilder.h"
 #include "fbxsdk.h"
 #include "fbxtextparser.h"
 
@@ -65,7 +66,7 @@ void checkModel(const Model* model) {
 }
 
 void walkNode(ModelImporter& import, KFbxNode* node, int depth) {
-    require(depth <= 1000);
+    require(depth <= FbxSceneBuilder::kMaxNodeDepth);
     volatile double keep = node->LclTranslation.Get()[0] + node->LclRotation.Get()[1] + node->LclScaling.Get()[2];
     (void)keep;
     if (KFbxMesh* mesh = node->GetMesh()) {
