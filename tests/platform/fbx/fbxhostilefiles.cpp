@@ -66,6 +66,61 @@ fbxtest::SceneRecords scalarRun(size_t count, bool stringAfter) {
     return scene;
 }
 
+fbxtest::SceneRecords repeatedMaterialLink(int links) {
+    fbxtest::SceneRecords scene;
+    const int64_t node = addTriangle(scene);
+    const int64_t material = scene.addMaterial(node, "Shared");
+    for (int i = 1; i < links; ++i) scene.connect(material, node);
+    return scene;
+}
+
+fbxtest::SceneRecords manyPropertyNames(int names) {
+    fbxtest::SceneRecords scene;
+    const int64_t material = scene.addMaterial(addTriangle(scene), "Named");
+    for (int i = 0; i < names; ++i) {
+        const std::string name = "Property" + std::to_string(i);
+        scene.addProperty(material, {fbxtest::Value::s(name), fbxtest::Value::s("double"), fbxtest::Value::s("Number"),
+                                     fbxtest::Value::s("A"), fbxtest::Value::d(i)});
+    }
+    return scene;
+}
+
+fbxtest::SceneRecords nodeTextures(int textures) {
+    fbxtest::SceneRecords scene;
+    addTriangle(scene);
+    const int64_t node = scene.addNode("Textured", 0, nullptr, nullptr, nullptr, "Null");
+    for (int i = 0; i < textures; ++i) scene.addTexture(node, "", "texture" + std::to_string(i) + ".png");
+    return scene;
+}
+
+fbxtest::SceneRecords diffuseTextures(int textures, const std::string& file) {
+    fbxtest::SceneRecords scene;
+    const int64_t material = scene.addMaterial(addTriangle(scene), "Painted");
+    for (int i = 0; i < textures; ++i) scene.addTexture(material, "DiffuseColor", file, "Texture" + std::to_string(i));
+    return scene;
+}
+
+fbxtest::SceneRecords materials(int count) {
+    fbxtest::SceneRecords scene;
+    addTriangle(scene);
+    for (int i = 0; i < count; ++i) scene.addObject("Material", "");
+    return scene;
+}
+
+std::vector<uint8_t> tinyRecords(size_t count) {
+    fbxtest::SceneRecords scene;
+    addTriangle(scene);
+    const std::string marker = "TinyRecordsGoHere";
+    scene.addProperty(scene.addNode("Tiny", 0, nullptr, nullptr, nullptr, "Null"), {fbxtest::Value::s(marker)});
+    std::string text = fbxtest::writeText(scene.records());
+    const size_t line = text.rfind('\n', text.find(marker)) + 1;
+    std::string records;
+    records.reserve(2 * count + 1);
+    for (size_t i = 0; i < count; ++i) records += "a:";
+    text.replace(line, text.find('\n', line) - line, records);
+    return bytesOf(text);
+}
+
 std::vector<uint8_t> storedGrid(int side) {
     fbxtest::BinaryForm stored{7400, true};
     stored.zlibLevel = 0;
