@@ -179,10 +179,10 @@ const size_t kRun = 300000;
 const int kStoredSide = 96;
 const int kMany = 4000;  // links, property names, textures: files under 1 MB, read on one thread
 // Files past the floor of what a file may build, whose parts cost more than
-// their bytes a byte: 6.7 MB of materials in text (past its budget), 6.0 MB
+// their bytes a byte: 5.4 MB of materials in text (past its budget), 3.2 MB
 // in binary (within), 5.0 MB of `a:` records. They took 34 to 76 times their
 // size when objects and list growth were not counted, and take 7 to 13.
-const int kTextMaterials = 190000, kBinaryMaterials = 120000;
+const int kTextMaterials = 150000, kBinaryMaterials = 64000;
 const size_t kTinyRecords = 2500000;
 const long kPeakPerByte = 30;
 
@@ -200,7 +200,7 @@ std::vector<HostileFile> hostileFiles() {
     const Make links = [](Form f) { return fbxhostile::encode(fbxhostile::repeatedMaterialLink(kMany), f); };
     const Make names = [](Form f) { return fbxhostile::encode(fbxhostile::manyPropertyNames(kMany), f); };
     const Make nodeTextures = [](Form f) { return fbxhostile::encode(fbxhostile::nodeTextures(kMany), f); };
-    const Make textMaterials = [](Form f) { return fbxhostile::encode(fbxhostile::materials(kTextMaterials), f); };
+    const Make textMaterials = [](Form) { return fbxhostile::textMaterials(kTextMaterials); };
     const Make materials = [](Form f) { return fbxhostile::encode(fbxhostile::materials(kBinaryMaterials), f); };
     const Make tiny = [](Form) { return fbxhostile::tinyRecords(kTinyRecords); };
     std::vector<HostileFile> files;

@@ -107,6 +107,19 @@ fbxtest::SceneRecords materials(int count) {
     return scene;
 }
 
+std::vector<uint8_t> textMaterials(int count) {
+    fbxtest::SceneRecords scene;
+    addTriangle(scene);
+    const std::string marker = "MaterialsGoHere";
+    scene.addObject(marker, "");
+    std::string text = fbxtest::writeText(scene.records());
+    const size_t line = text.rfind('\n', text.find(marker)) + 1;
+    std::string records;
+    for (int i = 0; i < count; ++i) records += "\tMaterial: " + std::to_string(kFirstLink + i) + ", \"Material::\", \"\"\n";
+    text.replace(line, text.find('\n', line) + 1 - line, records);
+    return bytesOf(text);
+}
+
 std::vector<uint8_t> tinyRecords(size_t count) {
     fbxtest::SceneRecords scene;
     addTriangle(scene);

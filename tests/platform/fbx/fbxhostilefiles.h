@@ -53,6 +53,9 @@ fbxtest::SceneRecords diffuseTextures(int textures, const std::string& file);
 
 // `count` materials without names or contents, linked to nothing.
 fbxtest::SceneRecords materials(int count);
+// The same as a text 7.4 file, written straight as text (the scene's writer
+// takes long over this many records in the tests' unoptimised build).
+std::vector<uint8_t> textMaterials(int count);
 
 // A text 7.4 file whose Null node's Properties70 holds `count` records
 // written as `a:` one after the other, each a record with no values.
