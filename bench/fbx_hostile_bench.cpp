@@ -6,6 +6,9 @@
 //   chain up      the same, linked from the bottom up
 //   broom         a chain of 254 Models with 100,000 leaves at its foot,
 //                 binary 7.4: every leaf's link starts at the depth limit
+//   mesh broom    the same, each leaf a Mesh Model showing the triangle's
+//                 mesh, each link turned a little: every leaf is placed
+//                 through the whole chain
 //   7.4 scalars   a binary 7.4 record of 5,000,000 scalar booleans (10 MB)
 //   6.1 scalars   a binary 6.1 record of 5,000,000 scalar booleans and then
 //                 a string, so the run is not one array (10 MB)
@@ -81,6 +84,8 @@ std::vector<Shape> shapes() {
         {"chain down", "chain_down.fbx", [] { return fbxhostile::encode(fbxhostile::chain(kChain, true), Form::Binary74); }},
         {"chain up", "chain_up.fbx", [] { return fbxhostile::encode(fbxhostile::chain(kChain, false), Form::Binary74); }},
         {"broom", "broom.fbx", [] { return fbxhostile::encode(fbxhostile::broom(254, kChain), Form::Binary74); }},
+        {"mesh broom", "mesh_broom.fbx",
+         [] { return fbxhostile::encode(fbxhostile::meshBroom(254, kChain), Form::Binary74); }},
         {"7.4 scalars", "scalars_74.fbx",
          [] { return fbxhostile::encode(fbxhostile::scalarRun(kScalars, false), Form::Binary74); }},
         {"6.1 scalars", "scalars_61.fbx",

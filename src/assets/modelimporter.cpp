@@ -359,6 +359,7 @@ void ModelImporter::loadFile(const char* path, bool negate) {
         outOfMemory = true;
     }
     sharedControlPoints.clear();
+    walkedAncestors.clear();
     if (sdkObjectsLive) manager->Destroy();
     sdkObjectsLive = false;
     if (outOfMemory) refusal = kNoMemory;
@@ -420,9 +421,15 @@ void ModelImporter::traverseScene(KFbxScene* walked) {
     for (int i = 0; i < root->GetChildCount(); ++i) traverseNode(root->GetChild(i));
 }
 
+// The walk keeps the global transform of each node whose children it walks,
+// so that a node's own takes one product, not one for each of its
+// ancestors: a file may hang thousands of meshes as deep as the tree goes.
 void ModelImporter::traverseNode(KFbxNode* node) {
     printNode(node);
+    if (node->GetChildCount() == 0) return;
+    walkedAncestors.emplace_back(node, getGlobalTransform(node));
     for (int i = 0; i < node->GetChildCount() && refusal.empty(); ++i) traverseNode(node->GetChild(i));
+    walkedAncestors.pop_back();
 }
 
 void ModelImporter::printNode(KFbxNode* node) {
@@ -494,7 +501,9 @@ KFbxXMatrix ModelImporter::getGlobalTransform(KFbxNode* node) {
     scaling.SetS(KFbxVector4(s[0], s[1], s[2]));
     KFbxXMatrix local = translation * rotation * scaling;
     KFbxNode* parent = node->GetParent();
-    return parent != nullptr ? getGlobalTransform(parent) * local : local;
+    if (parent == nullptr) return local;
+    if (!walkedAncestors.empty() && walkedAncestors.back().first == parent) return walkedAncestors.back().second * local;
+    return getGlobalTransform(parent) * local;
 }
 
 bool ModelImporter::extractMesh(KFbxMesh* mesh, KFbxNode* node) {

@@ -215,6 +215,10 @@ std::vector<HostileFile> hostileFiles() {
         files.push_back({name + "a material with many property names", names, form, "", 1, 1});
         files.push_back({name + "many textures linked to a node", nodeTextures, form, "", 1, 1});
     }
+    const Make meshBroom = [](Form f) { return fbxhostile::encode(fbxhostile::meshBroom(kDeepest - 2, kMany), f); };
+    for (Form form : {Form::Binary74, Form::Text74})
+        files.push_back({std::string(fbxhostile::formName(form)) + ", a mesh shown by many nodes at the depth limit",
+                         meshBroom, form, "", kMany + 1, kMany + 1});
     files.push_back({"text 7.4, materials past the budget", textMaterials, Form::Text74, "it would build ", 0, 0, "none",
                      ", scene objects ", kPeakPerByte});
     files.push_back({"binary 7.4, materials within the budget", materials, Form::Binary74, "", 1, 1, "none", "",

@@ -54,6 +54,20 @@ fbxtest::SceneRecords broom(int depth, int leaves) {
     return scene;
 }
 
+fbxtest::SceneRecords meshBroom(int depth, int leaves) {
+    fbxtest::SceneRecords scene;
+    const int64_t top = scene.addNode("Triangle", 0);
+    const int64_t mesh = scene.addMesh(top, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3}).values[0].integer;
+    const double turn[3] = {0, 0, 1};
+    for (int i = 0; i < depth; ++i)
+        scene.addNode("Link" + std::to_string(i), i == 0 ? top : kFirstLink + i - 1, nullptr, turn, nullptr, "Null",
+                      kFirstLink + i);
+    for (int i = 0; i < leaves; ++i)
+        scene.connect(mesh, scene.addNode("Leaf" + std::to_string(i), kFirstLink + depth - 1, nullptr, nullptr, nullptr,
+                                          "Mesh", kFirstLink + depth + i));
+    return scene;
+}
+
 fbxtest::SceneRecords scalarRun(size_t count, bool stringAfter) {
     fbxtest::SceneRecords scene;
     addTriangle(scene);

@@ -29,6 +29,10 @@ fbxtest::SceneRecords chain(int length, bool topDown);
 // starts as deep as the limit lets it.
 fbxtest::SceneRecords broom(int depth, int leaves);
 
+// The same with Mesh Models for leaves, each showing the triangle's mesh:
+// every leaf is placed through the whole chain.
+fbxtest::SceneRecords meshBroom(int depth, int leaves);
+
 // A Null Model with one property holding `count` scalar booleans, and then
 // a string when `stringAfter` (so that a 6.x run is not one array).
 fbxtest::SceneRecords scalarRun(size_t count, bool stringAfter);
