@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <initializer_list>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -101,9 +103,12 @@ const uint64_t kObjectShare = 16 + 2 * 4 * sizeof(void*) + 48 + 4 * sizeof(void*
 // both ends, the property's name and the hash, and the buckets).
 const uint64_t kLinkShare = 4 * sizeof(void*) + 80 + 4 * sizeof(void*);
 // A property of an object: its name in the object's set of names or its
-// list of sources in the object's map of them (a hash node, the buckets, and
-// the two tables themselves with the object's first property).
+// list of sources in the object's map of them (a hash node and the buckets).
 const uint64_t kPropertyShare = 128;
+// The two tables themselves, with their first buckets, which an object
+// makes with its first property of its own.
+const uint64_t kPropertyTables = sizeof(std::unordered_set<std::string>) +
+                                 sizeof(std::unordered_map<std::string, FbxSourceList>) + 16 + 32 * sizeof(void*);
 
 // The name of an object, or of a property, is kept twice at most (by the
 // object and as a key), each beyond what fits in the string itself.
@@ -157,10 +162,12 @@ bool FbxSceneBuilder::newLink(const KFbxObject* child, const KFbxObject* parent,
     return true;
 }
 
-// The first link to a property makes its list of sources.
+// The first link to a property makes its list of sources (and perhaps the
+// object's tables of its own properties).
 bool FbxSceneBuilder::linkToProperty(KFbxObject* parent, const std::string& property, KFbxObject* child) {
     if (!newLink(child, parent, property)) return message.empty();
-    if (parent->PropertySources(property) == nullptr && !take(kPropertyShare + nameBytes(property))) return false;
+    if (parent->PropertySources(property) == nullptr && !take(kPropertyTables + kPropertyShare + nameBytes(property)))
+        return false;
     parent->ConnectPropertySrcObject(property, child);
     return true;
 }
@@ -286,10 +293,11 @@ KFbxObject* FbxSceneBuilder::makeMaterial(const FbxRecord& record, const std::st
     if (!takeObject(sizeof(KFbxSurfaceMaterial), name)) return nullptr;
     KFbxSurfaceMaterial* material = KFbxSurfaceMaterial::Create(scene->GetFbxSdkManager(), name.c_str());
     scene->AddContent(material);
-    bool sound = true;
+    bool sound = true, first = true;
     forEachProperty(record, [&](const FbxRecord&, const std::string& propertyName) {
         if (!sound || material->HasProperty(propertyName)) return;
-        sound = take(kPropertyShare + nameBytes(propertyName));
+        sound = take((first ? kPropertyTables : 0) + kPropertyShare + nameBytes(propertyName));
+        first = false;
         if (sound) material->AddProperty(propertyName);
     });
     return sound ? material : nullptr;
