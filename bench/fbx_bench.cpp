@@ -9,9 +9,12 @@
 // all threads (cpu_ms) and minor page faults, and its peak resident memory
 // over the row (peak_MB), of which kept_MB is the large blocks kept for the
 // next loads when the row ends; kept_after_MB is what stays kept once the
-// row's last importer is gone. A row's loads are those of one level build:
-// an importer that lives through them stands for the level's others, as the
-// large blocks are kept only while an importer lives.
+// row's last importer is gone. A row's loads are the later ones of a level
+// build: an importer that lives through them stands for the level's others
+// (the large blocks are kept only while an importer lives), and the build's
+// first loads, before the row's, fill the fresh pages (as the runs that
+// Google Benchmark makes to size a row did when blocks stayed kept between
+// them).
 // ModelImporterLoadInTurn loads the zlib file and the game's sphere.FBX in
 // turn, and counts only the large file's loads, to set beside
 // ModelImporterLoad/1 (the same file back to back); the sphere makes its
@@ -87,6 +90,9 @@ void ModelImporterLoad(benchmark::State& state) {
     int triangles = 0;
     {
         const ModelImporter levelBuild;
+        // The build's first two loads, which no row counts: the first keeps
+        // nothing it releases, the second finds only the first's Models.
+        for (int load = 0; load < 2; ++load) importTriangles(path);
         for (auto _ : state) state.SetIterationTime(cost.measure([&] { triangles = importTriangles(path); }));
         reportKept(state);
     }
@@ -109,6 +115,10 @@ void ModelImporterLoadInTurn(benchmark::State& state) {
     int triangles = 0, smallTriangles = 0;
     {
         const ModelImporter levelBuild;
+        for (int load = 0; load < 2; ++load) {
+            importTriangles(path);
+            importTriangles(small);
+        }
         for (auto _ : state) {
             state.SetIterationTime(cost.measure([&] { triangles = importTriangles(path); }));
             smallTriangles = importTriangles(small);
