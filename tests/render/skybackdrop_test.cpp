@@ -88,24 +88,6 @@ INSTANTIATE_TEST_SUITE_P(LevelsAndPaths, SkyAroundTheEye,
 
 // ---- As painted ----
 
-// The colour the picture gives a texture coordinate, filtered as GL filters
-// a magnified texture (linear, repeating).
-glm::vec3 sample(const Image& picture, glm::vec2 uv) {
-    const int w = picture.getWidth(), h = picture.getHeight();
-    const float x = uv.x * w - 0.5f, y = uv.y * h - 0.5f;
-    const float fx = std::floor(x), fy = std::floor(y);
-    auto texel = [&](int i, int j) {
-        i = ((i % w) + w) % w;
-        j = ((j % h) + h) % h;
-        const unsigned char* p = picture.getPixels() + (static_cast<size_t>(j) * w + i) * 4;
-        return glm::vec3(p[0], p[1], p[2]);
-    };
-    const int i = static_cast<int>(fx), j = static_cast<int>(fy);
-    const glm::vec3 top = glm::mix(texel(i, j), texel(i + 1, j), x - fx);
-    const glm::vec3 bottom = glm::mix(texel(i, j + 1), texel(i + 1, j + 1), x - fx);
-    return glm::mix(top, bottom, y - fy);
-}
-
 // Where a ray from the box's centre meets the box, the texture coordinate
 // there; false when it meets no triangle.
 bool uvAlong(const Model& sky, const glm::vec3& direction, glm::vec2& uv) {
@@ -144,7 +126,7 @@ SkyFrame paintedSky(const SkyScene& scene, bool gray) {
             glm::vec2 uv(0.0f);
             glm::vec3 colour(kClear[0], kClear[1], kClear[2]);
             if (uvAlong(*scene.sky, ray, uv))
-                colour = sample(*scene.sky->getImage(), uv);
+                colour = filteredTexel(*scene.sky->getImage(), uv);
             if (gray) colour = glm::vec3(glm::dot(colour, glm::vec3(0.299f, 0.587f, 0.114f)));
             unsigned char* p = &frame.rgb[(static_cast<size_t>(y) * SkyFrame::kSide + x) * 3];
             for (int k = 0; k < 3; ++k) p[k] = static_cast<unsigned char>(std::lround(colour[k]));

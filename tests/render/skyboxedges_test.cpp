@@ -69,30 +69,13 @@ std::vector<Edge> edgesBetweenFaces(const Model& m) {
     return edges;
 }
 
-// The picture sampled as GL does with linear filtering and repeat wrapping.
-glm::vec3 sample(const Image& picture, glm::vec2 uv) {
-    const int w = picture.getWidth(), h = picture.getHeight();
-    const float x = uv.x * w - 0.5f, y = uv.y * h - 0.5f;
-    const float fx = std::floor(x), fy = std::floor(y);
-    auto texel = [&](int i, int j) {
-        i = ((i % w) + w) % w;
-        j = ((j % h) + h) % h;
-        const unsigned char* p = picture.getPixels() + (static_cast<size_t>(j) * w + i) * 4;
-        return glm::vec3(p[0], p[1], p[2]) / 255.0f;
-    };
-    const int i = static_cast<int>(fx), j = static_cast<int>(fy);
-    const glm::vec3 top = glm::mix(texel(i, j), texel(i + 1, j), x - fx);
-    const glm::vec3 bottom = glm::mix(texel(i, j + 1), texel(i + 1, j + 1), x - fx);
-    return glm::mix(top, bottom, y - fy);
-}
-
 float largestDifference(const glm::vec3& a, const glm::vec3& b) {
-    const glm::vec3 d = glm::abs(glm::min(a, 1.0f) - glm::min(b, 1.0f));
+    const glm::vec3 d = glm::abs(a - b);
     return std::max({d.x, d.y, d.z});
 }
 
 // A step smaller than two levels of an 8-bit channel does not show.
-const float kTolerance = 2.0f / 255.0f;
+const float kTolerance = 2.0f;
 
 class SkyBoxEdges : public ::testing::Test {
 protected:
@@ -126,12 +109,12 @@ TEST_F(SkyBoxEdges, ThePictureGoesOnAcrossEveryEdge) {
     for (const Edge& e : edges)
         for (int k = 0; k <= kSteps; ++k) {
             const float t = static_cast<float>(k) / kSteps;
-            const glm::vec3 one = sample(*sky->getImage(), glm::mix(e.one.fromUv, e.one.toUv, t));
-            const glm::vec3 other = sample(*sky->getImage(), glm::mix(e.other.fromUv, e.other.toUv, t));
+            const glm::vec3 one = filteredTexel(*sky->getImage(), glm::mix(e.one.fromUv, e.one.toUv, t));
+            const glm::vec3 other = filteredTexel(*sky->getImage(), glm::mix(e.other.fromUv, e.other.toUv, t));
             const glm::vec3 at = glm::mix(e.one.from, e.one.to, t);
             ASSERT_LE(largestDifference(one, other), kTolerance)
-                << "at " << at.x << " " << at.y << " " << at.z << ": " << one.r * 255 << " " << one.g * 255 << " "
-                << one.b * 255 << " against " << other.r * 255 << " " << other.g * 255 << " " << other.b * 255;
+                << "at " << at.x << " " << at.y << " " << at.z << ": " << one.r << " " << one.g << " " << one.b
+                << " against " << other.r << " " << other.g << " " << other.b;
         }
 }
 

@@ -13,6 +13,22 @@
 #include "render/skybackdrop.h"
 #include "support/consolecapture.h"
 
+glm::vec3 filteredTexel(const Image& picture, glm::vec2 uv) {
+    const int w = picture.getWidth(), h = picture.getHeight();
+    const float x = uv.x * w - 0.5f, y = uv.y * h - 0.5f;
+    const float fx = std::floor(x), fy = std::floor(y);
+    auto texel = [&](int i, int j) {
+        i = ((i % w) + w) % w;
+        j = ((j % h) + h) % h;
+        const unsigned char* p = picture.getPixels() + (static_cast<size_t>(j) * w + i) * 4;
+        return glm::vec3(p[0], p[1], p[2]);
+    };
+    const int i = static_cast<int>(fx), j = static_cast<int>(fy);
+    const glm::vec3 top = glm::mix(texel(i, j), texel(i + 1, j), x - fx);
+    const glm::vec3 bottom = glm::mix(texel(i, j + 1), texel(i + 1, j + 1), x - fx);
+    return glm::mix(top, bottom, y - fy);
+}
+
 int SkyFrame::difference(int x, int y, const unsigned char* colour) const {
     const unsigned char* p = at(x, y);
     return std::max({std::abs(p[0] - colour[0]), std::abs(p[1] - colour[1]), std::abs(p[2] - colour[2])});

@@ -12,7 +12,12 @@
 #include "render/renderer.h"
 #include "render/windowsettings.h"
 
+class Image;
 class Model;
+
+// The colour a picture gives a texture coordinate, in levels of 0 to 255,
+// filtered as GL filters a magnified texture (linear, repeating).
+glm::vec3 filteredTexel(const Image& picture, glm::vec2 uv);
 
 // A frame read back: RGB rows, the bottom row first.
 struct SkyFrame {
