@@ -352,10 +352,13 @@ void Level::handleEnemyHit(float r) {
     knockbackCount += 1;
 }
 
+// The camera follows the ball where the step just fetched left it, the pose
+// the next frame draws it at: the Model's copy is a step older, and at a few
+// frames a second a falling ball ran out of the bottom of the picture.
 void Level::placeCamera(float r) {
     direction = NxVec3(std::cos(r), 0.4f, std::sin(r));
     direction.normalize();
-    const NxVec3& b = ball->pose.t;
+    const NxVec3 b = physics->ball->getGlobalPosition();
     cameraX = -b.x + 28 * direction.z;
     cameraY = -b.y - 14;
     cameraZ = -b.z - 28 * direction.x;

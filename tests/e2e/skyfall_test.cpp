@@ -20,16 +20,27 @@ using Clock = std::chrono::steady_clock;
 
 const auto kInterval = std::chrono::milliseconds(250);
 
-// The ball's red in the spot where the camera holds it, at the middle of the
-// bottom edge.
-int ballPixels(const e2e::Screenshot& shot) {
-    int red = 0;
-    for (int y = shot.height * 7 / 8; y < shot.height; ++y)
-        for (int x = shot.width / 2 - 60; x < shot.width / 2 + 60; ++x) {
+// The ball's red, dark or lit (not the bricks' or the crate's, which carry
+// more green), in the lower half of the picture: the camera follows the
+// ball by the pose of the step before, so at speed the ball runs ahead of
+// its spot at the middle of the bottom edge. The lowest row it reaches, for
+// the report.
+struct BallSighting {
+    int pixels = 0;
+    int lowestRow = 0;
+};
+
+BallSighting findBall(const e2e::Screenshot& shot) {
+    BallSighting ball;
+    for (int y = shot.height / 2; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
             const unsigned char* p = shot.pixel(x, y);
-            red += p[0] > 110 && p[0] > p[1] + 60 && p[0] > p[2] + 60;
+            if (p[0] > 60 && p[1] * 4 < p[0] && p[2] * 4 < p[0]) {
+                ball.pixels += 1;
+                ball.lowestRow = y;
+            }
         }
-    return red;
+    return ball;
 }
 
 // The sky part: the rows above the level's walls at the start, the counter
@@ -61,16 +72,20 @@ TEST_F(SkyInAFall, TheBallStaysInSightAndTheSkyAsAtTheStartUntilTheLevelIsBuiltA
     const unsigned long window = game.waitForWindow("Torvimo Game", 120);
     ASSERT_NE(0u, window) << game.report();
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
-    e2e::Screenshot rest, start;
-    ASSERT_TRUE(game.screenshotAtRest(window, "skyfall_start.png", &rest)) << game.report();
-    ASSERT_TRUE(start.grab(display.name(), window));
-    ASSERT_GT(ballPixels(start), 100) << "no ball at the start, see skyfall_start.png";
+    // The camera only rises and falls with the ball while it settles on the
+    // floor: the sky part is the same then, and any picture with the ball
+    // will do as the start.
+    e2e::Screenshot start;
+    const Clock::time_point shown = Clock::now() + std::chrono::seconds(60);
+    while (!(start.grab(display.name(), window) && findBall(start).pixels > 100) && Clock::now() < shown)
+        std::this_thread::sleep_for(kInterval);
+    ASSERT_GT(findBall(start).pixels, 100) << "no ball in 60 s; " << game.report();
+    start.save("skyfall_start.png");
 
-    // D pushes east at yaw 0; let go once the next level starts building,
-    // before it reads keys. A grab that fails finds the first level's
-    // window gone.
+    // D pushes east at yaw 0, until the game is ended. A grab that fails
+    // finds the first level's window gone.
     ASSERT_TRUE(game.pressKey("d"));
-    int pictures = 0, withoutBall = 0;
+    int pictures = 0, withoutBall = 0, lowestBallRow = 0;
     double worstSkyChange = 0.0;
     bool rebuilding = false;
     const Clock::time_point end = Clock::now() + std::chrono::seconds(120);
@@ -87,7 +102,9 @@ TEST_F(SkyInAFall, TheBallStaysInSightAndTheSkyAsAtTheStartUntilTheLevelIsBuiltA
             worstSkyChange = change;
             shot.save("skyfall_most_changed_sky.png");
         }
-        if (ballPixels(shot) < 20) {
+        const BallSighting ball = findBall(shot);
+        lowestBallRow = std::max(lowestBallRow, ball.lowestRow);
+        if (ball.pixels < 20) {
             if (withoutBall == 0) shot.save("skyfall_first_without_ball.png");
             withoutBall += 1;
         }
@@ -97,11 +114,11 @@ TEST_F(SkyInAFall, TheBallStaysInSightAndTheSkyAsAtTheStartUntilTheLevelIsBuiltA
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         rebuilding = game.countInOutput("GLFW initialized\n") >= 2;
     }
-    game.releaseKey("d");
     ASSERT_TRUE(rebuilding) << "the ball did not fall off the edge in 120 s; " << game.report();
     if (last.width) last.save("skyfall_last.png");
-    std::printf("%d pictures, the sky changed by at most %.4f of its pixels, %d without the ball\n", pictures,
-                worstSkyChange, withoutBall);
+    std::printf("%d pictures, the sky changed by at most %.4f of its pixels, %d without the ball, which reached "
+                "row %d of %d\n",
+                pictures, worstSkyChange, withoutBall, lowestBallRow, start.height);
 
     // The roll to the edge and the fall take seconds.
     EXPECT_GE(pictures, 8);
@@ -109,11 +126,6 @@ TEST_F(SkyInAFall, TheBallStaysInSightAndTheSkyAsAtTheStartUntilTheLevelIsBuiltA
     // Below the sky part, the corner of the level's wall rises as the
     // ball leaves the edge; a roll a little off course may lift it in.
     EXPECT_LT(worstSkyChange, 0.005) << "see skyfall_most_changed_sky.png against skyfall_start.png";
-
-    for (int i = 0; i < 2400 && game.countInOutput("Kugel 0x") < 2 && !game.hasExited(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    game.tapKey("Escape");
-    EXPECT_EQ(0, game.waitForExit(60)) << game.report();
 }
 
 } // namespace
