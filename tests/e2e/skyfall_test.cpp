@@ -43,12 +43,12 @@ BallSighting findBall(const e2e::Screenshot& shot) {
     return ball;
 }
 
-// The sky part: the rows above the level's walls at the start, the counter
+// The sky's rows: those above the level's walls at the start, the counter
 // at the top left among them, which does not change either.
 const double kSkyRows = 0.45;
 
-// Share of the sky part's pixels that moved off their colour at the start
-// by more than the picture's noise.
+// Share of the pixels in the sky's rows that moved off their colour at the
+// start by more than the picture's noise.
 double skyChange(const e2e::Screenshot& start, const e2e::Screenshot& shot) {
     if (shot.width != start.width || shot.height != start.height) return 1.0;
     const int rows = static_cast<int>(start.height * kSkyRows);
@@ -73,7 +73,7 @@ TEST_F(SkyInAFall, TheBallStaysInSightAndTheSkyAsAtTheStartUntilTheLevelIsBuiltA
     ASSERT_NE(0u, window) << game.report();
     ASSERT_TRUE(game.waitForOutput("Kugel 0x", 120)) << game.report();
     // The camera only rises and falls with the ball while it settles on the
-    // floor: the sky part is the same then, and any picture with the ball
+    // floor: the sky is the same then, and any picture with the ball
     // will do as the start.
     e2e::Screenshot start;
     const Clock::time_point shown = Clock::now() + std::chrono::seconds(60);
@@ -123,7 +123,7 @@ TEST_F(SkyInAFall, TheBallStaysInSightAndTheSkyAsAtTheStartUntilTheLevelIsBuiltA
     // The roll to the edge and the fall take seconds.
     EXPECT_GE(pictures, 8);
     EXPECT_EQ(0, withoutBall) << "see skyfall_first_without_ball.png";
-    // Below the sky part, the corner of the level's wall rises as the
+    // Below the sky's rows, the corner of the level's wall rises as the
     // ball leaves the edge; a roll a little off course may lift it in.
     EXPECT_LT(worstSkyChange, 0.005) << "see skyfall_most_changed_sky.png against skyfall_start.png";
 }

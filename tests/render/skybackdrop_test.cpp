@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(LevelsAndPaths, SkyAroundTheEye,
 // there; false when it meets no triangle.
 bool uvAlong(const Model& sky, const glm::vec3& direction, glm::vec2& uv) {
     for (int t = 0; t < sky.getTriangleCount(); ++t) {
-        const glm::vec3 a(sky.getPositions()[3 * t]), b(sky.getPositions()[3 * t + 1]), c(sky.getPositions()[3 * t + 2]);
+        const glm::vec4* corner = sky.getPositions() + 3 * t;
+        const glm::vec3 a(corner[0]), b(corner[1]), c(corner[2]);
         const glm::vec3 ab = b - a, ac = c - a, p = glm::cross(direction, ac);
         const float det = glm::dot(ab, p);
         if (std::abs(det) < 1e-9f) continue;
@@ -153,7 +154,8 @@ TEST_P(SkyAsPainted, ShowsThePicturesOwnColoursUnderTheLevelsLamp) {
         const SkyFrame drawn = skyFrom(eye, c.path.draw, c.gray, 0);
         scene->look(eye, kDirection);
         const SkyFrame painted = paintedSky(*scene, c.gray);
-        const std::string name = "sky_as_painted_level" + std::to_string(c.level) + c.path.name + (c.gray ? "Gray" : "");
+        const std::string name =
+            "sky_as_painted_level" + std::to_string(c.level) + c.path.name + (c.gray ? "Gray" : "");
         drawn.save(name + ".png");
         EXPECT_EQ(0, drawn.pixelsOff(painted, 2)) << name << ", eye at " << eye.x << " " << eye.y << " " << eye.z;
     }
