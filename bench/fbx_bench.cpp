@@ -8,10 +8,17 @@
 // Our rows also count what the whole process pays a load: processor time of
 // all threads (cpu_ms) and minor page faults, and its peak resident memory
 // over the row (peak_MB), of which kept_MB is the large blocks kept for the
-// next loads when the row ends. ModelImporterLoadInTurn loads the zlib file
-// and the game's sphere.FBX in turn, and counts only the large file's loads,
-// to set beside ModelImporterLoad/1 (the same file back to back); the sphere
-// makes its texture, so that row needs a display (xvfb-run).
+// next loads when the row ends; kept_after_MB is what stays kept once the
+// row's last importer is gone. A row's loads are the later ones of a level
+// build: an importer that lives through them stands for the level's others
+// (the large blocks are kept only while an importer lives), and the build's
+// first loads, before the row's, fill the fresh pages (as the runs that
+// Google Benchmark makes to size a row did when blocks stayed kept between
+// them).
+// ModelImporterLoadInTurn loads the zlib file and the game's sphere.FBX in
+// turn, and counts only the large file's loads, to set beside
+// ModelImporterLoad/1 (the same file back to back); the sphere makes its
+// texture, so that row needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -62,8 +69,8 @@ private:
 
 // What a row's loads left kept for the next: resident, so part of its peak,
 // and what spares the next load its page faults.
-void reportKept(benchmark::State& state) {
-    state.counters["kept_MB"] = FbxLargeBlock::keptBytes() / double(1 << 20);
+void reportKept(benchmark::State& state, const char* counter = "kept_MB") {
+    state.counters[counter] = FbxLargeBlock::keptBytes() / double(1 << 20);
 }
 
 // One load as a caller makes it: an importer, the file, its Models given
@@ -81,11 +88,18 @@ void ModelImporterLoad(benchmark::State& state) {
     QuietStdout quiet;
     ProcessCost cost;
     int triangles = 0;
-    for (auto _ : state) state.SetIterationTime(cost.measure([&] { triangles = importTriangles(path); }));
+    {
+        const ModelImporter levelBuild;
+        // The build's first two loads, which no row counts: the first keeps
+        // nothing it releases, the second finds only the first's Models.
+        for (int load = 0; load < 2; ++load) importTriangles(path);
+        for (auto _ : state) state.SetIterationTime(cost.measure([&] { triangles = importTriangles(path); }));
+        reportKept(state);
+    }
     if (triangles != fbxbench::trianglesOf(sideOf(arrays))) state.SkipWithError("the import lost triangles");
     state.counters["triangles"] = triangles;
     cost.report(state);
-    reportKept(state);
+    reportKept(state, "kept_after_MB");
 }
 BENCHMARK(ModelImporterLoad)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
@@ -99,15 +113,23 @@ void ModelImporterLoadInTurn(benchmark::State& state) {
     QuietStdout quiet;
     ProcessCost cost;
     int triangles = 0, smallTriangles = 0;
-    for (auto _ : state) {
-        state.SetIterationTime(cost.measure([&] { triangles = importTriangles(path); }));
-        smallTriangles = importTriangles(small);
+    {
+        const ModelImporter levelBuild;
+        for (int load = 0; load < 2; ++load) {
+            importTriangles(path);
+            importTriangles(small);
+        }
+        for (auto _ : state) {
+            state.SetIterationTime(cost.measure([&] { triangles = importTriangles(path); }));
+            smallTriangles = importTriangles(small);
+        }
+        reportKept(state);
     }
     if (triangles != fbxbench::trianglesOf(kGridSide) || smallTriangles == 0)
         state.SkipWithError("an import lost triangles");
     state.counters["triangles"] = triangles;
     cost.report(state);
-    reportKept(state);
+    reportKept(state, "kept_after_MB");
 }
 BENCHMARK(ModelImporterLoadInTurn)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 

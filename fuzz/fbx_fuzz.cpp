@@ -13,6 +13,7 @@
 #include "assets/model.h"
 #include "assets/modelimporter.h"
 #include "fbxbinaryparser.h"
+#include "fbxscenebuilder.h"
 #include "fbxsdk.h"
 #include "fbxtextparser.h"
 
@@ -65,7 +66,7 @@ void checkModel(const Model* model) {
 }
 
 void walkNode(ModelImporter& import, KFbxNode* node, int depth) {
-    require(depth <= 1000);
+    require(depth <= FbxSceneBuilder::kMaxNodeDepth);
     volatile double keep = node->LclTranslation.Get()[0] + node->LclRotation.Get()[1] + node->LclScaling.Get()[2];
     (void)keep;
     if (KFbxMesh* mesh = node->GetMesh()) {
@@ -89,10 +90,11 @@ void walkNode(ModelImporter& import, KFbxNode* node, int depth) {
 // Room for eight bytes a byte of input: a record, a string or a run of
 // scalar values kept takes more than that, a plain array less.
 void readUnderATightBudget(const uint8_t* data, size_t size) {
-    FbxImportBudget budget(size);
-    budget.take(budget.limit() - std::min<uint64_t>(budget.limit(), uint64_t(size) * 8));
+    const bool binary = FbxBinaryParser::hasSignature(data, size);
+    FbxImportBudget budget(size, binary ? FbxImportBudget::Binary : FbxImportBudget::Text);
+    budget.take(budget.limit() - std::min<uint64_t>(budget.limit(), uint64_t(size) * 8), FbxImportBudget::Records);
     FbxRecord root;
-    if (FbxBinaryParser::hasSignature(data, size)) {
+    if (binary) {
         FbxBinaryParser parser;
         parser.setBudget(&budget);
         require(parser.parse(data, size, root) || !parser.error().empty());

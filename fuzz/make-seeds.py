@@ -386,9 +386,38 @@ def queued_array():
             ("Objects", [], objects), ("Connections", [], links)]
 
 
+def repeated_links():
+    """The triangle linked to one material several times, around a second
+    one; a texture linked twice to its diffuse colour, and one twice to a
+    Null node."""
+    objects, links = triangle_objects()
+    objects += [("Material", [("L", 30), name("Material", "Paint"), ("S", "")], []),
+                ("Material", [("L", 31), name("Material", "Second"), ("S", "")], []),
+                ("Texture", [("L", 40), name("Texture", "a"), ("S", "")], [("RelativeFilename", [("S", "a.png")], [])]),
+                ("Texture", [("L", 41), name("Texture", "b"), ("S", "")], [("RelativeFilename", [("S", "b.png")], [])]),
+                ("Model", [("L", 50), name("Model", "Lamp"), ("S", "Null")], [])]
+    links += [("C", [("S", "OO"), ("L", 30 + i % 2), ("L", 10)], []) for i in range(7)]
+    links += [("C", [("S", "OP"), ("L", 40), ("L", 30), ("S", "DiffuseColor")], [])] * 2
+    links += [("C", [("S", "OO"), ("L", 50), ("L", 0)], [])] + [("C", [("S", "OO"), ("L", 41), ("L", 50)], [])] * 2
+    return [("FBXHeaderExtension", [], [("FBXVersion", [("I", 7400)], [])]),
+            ("Objects", [], objects), ("Connections", [], links)]
+
+
 def fbx_seeds():
     # Node chains past the depth limit, linked from either end; long scalar
-    # runs, alone and followed by a string; arrays in zlib's stored blocks.
+    # runs, alone and followed by a string; arrays in zlib's stored blocks;
+    # links repeated, a material's many property names, tiny text records.
+    save("fbx", "repeated_links.fbx", fbx_binary(repeated_links(), 7400))
+    save("fbx", "text_names_and_tiny_records.fbx", (
+        "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n"
+        "\tModel: 10, \"Model::Triangle\", \"Mesh\" {\n\t\tProperties70:  {\n\t\t\t" + "a:" * 300 +
+        "\n\t\t}\n\t}\n\tGeometry: 11, \"Geometry::\", \"Mesh\" {\n\t\tVertices: *9 {\n\t\t\ta: 0,0,0,1,0,0,0,1,0\n"
+        "\t\t}\n\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n\t}\n"
+        "\tMaterial: 30, \"Material::Named\", \"\" {\n\t\tProperties70:  {\n" +
+        "".join("\t\t\tP: \"Name%d\", \"double\", \"Number\", \"A\",%d\n" % (i % 150, i) for i in range(200)) +
+        "\t\t\tP: \"DiffuseColor\", \"Color\", \"\", \"A\",1,1,1\n\t\t}\n\t}\n" +
+        "".join("\tMaterial: %d, \"Material::\", \"\"\n" % (100 + i) for i in range(50)) +
+        "}\nConnections:  {\n\tC: \"OO\",10,0\n\tC: \"OO\",11,10\n\tC: \"OO\",30,10\n\tC: \"OO\",30,10\n}\n").encode())
     for top_down in (True, False):
         save("fbx", "chain_%s.fbx" % ("top_down" if top_down else "bottom_up"),
              fbx_binary(chain(258, top_down), 7400))

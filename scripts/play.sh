@@ -6,9 +6,16 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" "$root/scripts/packages-game.txt"
 # Only the game: the models, pictures and shaders it loads are files of the
-# repository; the test and benchmark programs are left to test.sh.
+# repository; the test and benchmark programs are left to test.sh. A build/
+# that is configured already (by test.sh, say) keeps its options, so its
+# tests and benchmarks stay there; a fresh one is configured for the game
+# alone, which needs none of their packages.
 echo "Building the game in build/: the first time up to a minute or two, later only what changed."
-cmake -S "$root" -B "$root/build" -G Ninja -DTORVIMO_TESTS=OFF -DTORVIMO_BENCH=OFF >/dev/null
+if [ -f "$root/build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$root/build" >/dev/null
+else
+  cmake -S "$root" -B "$root/build" -G Ninja -DTORVIMO_TESTS=OFF -DTORVIMO_BENCH=OFF >/dev/null
+fi
 cmake --build "$root/build" --target torvimo -j"$(nproc)"
 cd "$root/build"
 if [ -n "${DISPLAY:-}" ]; then

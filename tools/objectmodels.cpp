@@ -8,18 +8,11 @@
 
 namespace assetgen {
 
-// The camera stands 26 across from the ball and 14 above it. The ball goes
-// over either level (outer walls x -484 to 264, z -194 to 204), up by the
-// rise of U held for a second (30) over the highest floors (level 0's
-// terrace at -1, level 1's islands at 96.5), and down to y -180, where the
-// level is lost: so the camera reaches x -520 to 300, y -166 to 141.5, z -230
-// to 240 with 10 to spare beyond the walls, for a ball that drifts past an
-// edge as it falls. The box keeps 2 from those places; its farthest corner
-// from any of them is 997 away, within the far plane at 1000. A wider box
-// would leave the far plane. A fall at speed carries the camera farther out;
-// the game then moves the box along (SkyAnchor), so its walls stay as near.
-const glm::dvec3 ObjectModels::kSkyCentre(-110.0, -12.25, 5.0);
-const glm::dvec3 ObjectModels::kSkySize(824.0, 311.5, 474.0);
+// The game draws the sky box around the eye at the far end of the depth
+// range, so its size changes nothing on screen: it need only stay between
+// the near plane (0.1) and the far plane (1000). Its height to width sets
+// how the picture's texels fall between walls and ceiling (SkyAtlas).
+const glm::dvec3 ObjectModels::kSkyHalfSize(100.0, 57.0, 100.0);
 
 namespace {
 
@@ -154,24 +147,21 @@ FbxScene ObjectModels::mace() {
 }
 
 FbxScene ObjectModels::skybox() {
-    // Modelled around its own origin and moved into place by its node. Each
-    // face shows its own tile of the picture (SkyAtlas). Every corner's
-    // normal points at the centre: all corners are equally far from it, so
-    // the normals between them still do, and the light turns smoothly from
-    // face to face instead of stepping at the edges.
+    // Modelled around its own origin, where the game puts the eye. Each
+    // piece shows its own tile of the picture (SkyAtlas). Every corner's
+    // normal points at the centre, as a surface seen from there faces.
     return single("SkyBox", "sky.png", [](MeshBuilder&, SceneNode& node) {
-        const SkyAtlas atlas(kSkySize);
-        for (const SkyAtlas::Face& face : atlas.faces()) {
-            auto corner = [&face](double s, double t) {
-                const glm::dvec3 p = face.point(s, t);
-                return MeshVertex{p, -glm::normalize(p), face.uv(s, t)};
+        const SkyAtlas atlas(kSkyHalfSize);
+        for (const SkyAtlas::Piece& piece : atlas.pieces()) {
+            auto corner = [&piece](double s, double t) {
+                const glm::dvec3 p = piece.point(s, t);
+                return MeshVertex{p, -glm::normalize(p), piece.uv(s, t)};
             };
             const MeshVertex topLeft = corner(0.0, 0.0), topRight = corner(1.0, 0.0);
             const MeshVertex bottomRight = corner(1.0, 1.0), bottomLeft = corner(0.0, 1.0);
             node.mesh.addTriangle(bottomLeft, bottomRight, topRight);
             node.mesh.addTriangle(bottomLeft, topRight, topLeft);
         }
-        node.translation = kSkyCentre;
     });
 }
 

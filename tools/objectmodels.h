@@ -29,13 +29,11 @@ public:
     static FbxScene coneEnemy();   // a cone, scaled by its node
     static FbxScene orb();         // sphere about 1 across
     static FbxScene mace();        // spiked ball about 2 across
-    static FbxScene skybox();      // closed box seen from inside, placed by its node
+    static FbxScene skybox();      // closed box seen from inside, around its origin
     static FbxScene nullquad();    // one quad carrying the on-screen zero
 
-    // Extent of the sky box in world space: it must hold every place the
-    // camera reaches in both levels and stay within the far plane from there.
-    static const glm::dvec3 kSkyCentre;
-    static const glm::dvec3 kSkySize;
+    // Half the sky box's width, height and depth.
+    static const glm::dvec3 kSkyHalfSize;
 };
 
 } // namespace assetgen

@@ -333,7 +333,7 @@ RgbaImage TexturePainter::mace() {
 }
 
 RgbaImage TexturePainter::sky() {
-    const SkyAtlas atlas(ObjectModels::kSkySize);
+    const SkyAtlas atlas(ObjectModels::kSkyHalfSize);
     Noise noise(91);
     return paint(SkyAtlas::kWidth, SkyAtlas::kHeight, [&](double x, double y) {
         return skyAt(glm::normalize(atlas.pointAtTexel(x, y)), noise);

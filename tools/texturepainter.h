@@ -18,7 +18,7 @@ public:
     static RgbaImage enemy();      // red hull, angry eyes, hazard band below
     static RgbaImage orb();        // glowing blue swirl
     static RgbaImage mace();       // dark scratched iron
-    static RgbaImage sky();        // the sky box's six faces, one tile each (SkyAtlas)
+    static RgbaImage sky();        // the sky box's pieces, one tile each (SkyAtlas)
     static RgbaImage stone();      // flagstones, tiling
     static RgbaImage grass();      // grass, tiling
     static RgbaImage brick();      // red bricks in running bond, tiling: walls

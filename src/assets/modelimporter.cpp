@@ -310,6 +310,7 @@ public:
 } // namespace
 
 ModelImporter::ModelImporter() : negateNormals(false), sdkObjectsLive(false) {
+    FbxLargeBlock::hold();
     clearModelList();
     createSdkObjects();
     imageLoader = new ImageLoader();
@@ -323,6 +324,7 @@ ModelImporter::~ModelImporter() {
     }
     if (sdkObjectsLive) manager->Destroy();
     delete imageLoader;
+    FbxLargeBlock::letGo();
 }
 
 void ModelImporter::createSdkObjects() {
@@ -357,6 +359,7 @@ void ModelImporter::loadFile(const char* path, bool negate) {
         outOfMemory = true;
     }
     sharedControlPoints.clear();
+    walkedAncestors.clear();
     if (sdkObjectsLive) manager->Destroy();
     sdkObjectsLive = false;
     if (outOfMemory) refusal = kNoMemory;
@@ -418,9 +421,15 @@ void ModelImporter::traverseScene(KFbxScene* walked) {
     for (int i = 0; i < root->GetChildCount(); ++i) traverseNode(root->GetChild(i));
 }
 
+// The walk keeps the global transform of each node whose children it walks,
+// so that a node's own takes one product, not one for each of its
+// ancestors: a file may hang thousands of meshes as deep as the tree goes.
 void ModelImporter::traverseNode(KFbxNode* node) {
     printNode(node);
+    if (node->GetChildCount() == 0) return;
+    walkedAncestors.emplace_back(node, getGlobalTransform(node));
     for (int i = 0; i < node->GetChildCount() && refusal.empty(); ++i) traverseNode(node->GetChild(i));
+    walkedAncestors.pop_back();
 }
 
 void ModelImporter::printNode(KFbxNode* node) {
@@ -445,27 +454,38 @@ void ModelImporter::printNode(KFbxNode* node) {
     }
 }
 
+// The Model's record is counted before it is made, its arrays when they
+// are; once the load is refused, no further Model is made.
 void ModelImporter::addMesh(KFbxNode* node) {
     KFbxMesh* mesh = node->GetMesh();
-    if (mesh == nullptr) return;
+    if (mesh == nullptr || !refusal.empty()) return;
+    if (sdkObjectsLive && !scene->GetImportBudget().take(sizeof(Model), FbxImportBudget::Models)) {
+        refuse(scene->GetImportBudget().refusal());
+        return;
+    }
     appendModel();
-    extractMesh(mesh, node);
-    loadMaterials(node);
+    if (extractMesh(mesh, node)) loadMaterials(node);
 }
 
+// Each texture found on a material's diffuse colour would replace the one
+// before it at once, its image and GL texture alike, so only the one that
+// stands is loaded: the last texture of the last material that has one.
+// A file may name thousands of textures; the Model is made once.
 void ModelImporter::loadMaterials(KFbxNode* node) {
     std::printf("\n");
-    for (int i = 0; i < node->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId); ++i) {
+    KFbxTexture* last = nullptr;
+    const int materials = node->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId);
+    for (int i = 0; i < materials; ++i) {
         KFbxObject* material = node->GetSrcObject(KFbxSurfaceMaterial::ClassId, i);
         if (material == nullptr) continue;
         KFbxProperty diffuse = material->FindProperty(KFbxSurfaceMaterial::sDiffuse);
         if (!diffuse.IsValid()) continue;
-        for (int j = 0; j < diffuse.GetSrcObjectCount(KFbxTexture::ClassId); ++j) {
-            KFbxTexture* texture = KFbxCast<KFbxTexture>(diffuse.GetSrcObject(KFbxTexture::ClassId, j));
-            if (texture == nullptr) continue;
-            lastModel->createTexture(imageLoader->loadImage(texture->GetRelativeFileName()));
-        }
+        const int textures = diffuse.GetSrcObjectCount(KFbxTexture::ClassId);
+        for (int j = 0; j < textures; ++j)
+            if (KFbxTexture* texture = KFbxCast<KFbxTexture>(diffuse.GetSrcObject(KFbxTexture::ClassId, j)))
+                last = texture;
     }
+    if (last != nullptr) lastModel->createTexture(imageLoader->loadImage(last->GetRelativeFileName()));
 }
 
 KFbxXMatrix ModelImporter::getGlobalTransform(KFbxNode* node) {
@@ -481,7 +501,9 @@ KFbxXMatrix ModelImporter::getGlobalTransform(KFbxNode* node) {
     scaling.SetS(KFbxVector4(s[0], s[1], s[2]));
     KFbxXMatrix local = translation * rotation * scaling;
     KFbxNode* parent = node->GetParent();
-    return parent != nullptr ? getGlobalTransform(parent) * local : local;
+    if (parent == nullptr) return local;
+    if (!walkedAncestors.empty() && walkedAncestors.back().first == parent) return walkedAncestors.back().second * local;
+    return getGlobalTransform(parent) * local;
 }
 
 bool ModelImporter::extractMesh(KFbxMesh* mesh, KFbxNode* node) {
@@ -499,9 +521,13 @@ bool ModelImporter::fillModel(KFbxMesh* mesh, KFbxNode* node) {
     checkDebugHeap();
     const int n = mesh->GetPolygonVertexCount();
     const int pointCount = mesh->GetControlPointsCount();
-    // The Model's arrays, and the last corner of every control point.
-    const uint64_t bytes = Model::arrayBytes(n, pointCount) + uint64_t(pointCount) * sizeof(int);
-    if (sdkObjectsLive && !scene->GetImportBudget().take(bytes))
+    // The Model's arrays, the last corner of every control point, and the
+    // file's control points of a mesh that several nodes share, kept aside
+    // at its first bake.
+    const bool keptAside = mesh->GetNodeCount() > 1 && sharedControlPoints.count(mesh) == 0;
+    const uint64_t bytes = Model::arrayBytes(n, pointCount) + uint64_t(pointCount) * sizeof(int) +
+                           (keptAside ? uint64_t(pointCount) * sizeof(KFbxVector4) + 128 : 0);
+    if (sdkObjectsLive && !scene->GetImportBudget().take(bytes, FbxImportBudget::Models))
         return refuse(scene->GetImportBudget().refusal());
     restoreSharedControlPoints(mesh);
     KFbxVector4* points = mesh->GetControlPoints();

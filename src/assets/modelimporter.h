@@ -4,6 +4,7 @@
 // in world space; each mesh's materials give its Model a diffuse texture.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fbxsdk.h"
@@ -67,5 +68,7 @@ private:
 
     bool sdkObjectsLive;  // false once loadFile has destroyed the manager
     std::map<KFbxMesh*, std::vector<KFbxVector4>> sharedControlPoints;
+    // The nodes the walk is within, from the top down, with their global transforms.
+    std::vector<std::pair<KFbxNode*, KFbxXMatrix>> walkedAncestors;
     std::string refusal;  // why the current load is refused, or ""
 };

@@ -17,6 +17,12 @@ public:
     // Neither the file nor the folder that should hold it exists.
     static bool folderMissing(const std::string& path);
 
+    // Where to start the game: the executable's own folder, by its absolute
+    // path, when the missing folder (relative, "../models/") is found from
+    // there; otherwise build/, which is all that can be said.
+    static std::string advice(const std::string& missingFolder, const std::string& executable);
+
 private:
     static std::string workingFolder();
+    static std::string executablePath();
 };

@@ -12,13 +12,13 @@
 #include "assets/modelimporter.h"
 #include "game/levelcontent.h"
 #include "game/satellite.h"
-#include "game/skyanchor.h"
 #include "glfw.h"
 #include "physics/myphysx.h"
 #include "render/frustum.h"
 #include "render/hud.h"
 #include "render/light.h"
 #include "render/renderer.h"
+#include "render/skybackdrop.h"
 #include "windows.h"
 
 Level* gCurrentLevel = nullptr;
@@ -55,7 +55,6 @@ Level::Level(WindowSettings* settings, int index)
       gemSatellite(nullptr),
       light(nullptr),
       frustum(nullptr),
-      skyAnchor(nullptr),
       content(nullptr),
       previousTime(0),
       timeStep(0),
@@ -80,7 +79,6 @@ Level::Level(WindowSettings* settings, int index)
     buildPhysics();
     gemImporter->firstModel->setName("MasterCube");
     computeBoundingSpheres();
-    skyAnchor = new SkyAnchor(skyboxImporter->firstModel);
     content = new LevelContent(levelIndex, gemImporter->firstModel, crateImporter->firstModel,
                                bigCrateImporter->firstModel, doorImporter->firstModel,
                                platformImporter->firstModel, enemyImporter->firstModel, physics);
@@ -174,7 +172,6 @@ Level::~Level() {
                                   skyboxImporter, platformImporter};
     for (ModelImporter* importer : importers) delete importer;
     delete gemSatellite;
-    delete skyAnchor;
     deleteContent();
 }
 
@@ -255,13 +252,18 @@ void Level::drawPass(ModelDraw draw, ContentDraw drawContent) {
             (renderer->*draw)(m, bilinearFilter, mipmapMode, stunned);
     });
     if (!frustumCulling || frustum->containsModel(ball)) (renderer->*draw)(ball, bilinearFilter, mipmapMode, stunned);
-    Model* sky = skyboxImporter->firstModel;
-    const double* skyCentre = sky->getBoundingCenter();
-    glm::vec3 skyOffset = sky->getPosition();
-    if (!frustumCulling || frustum->containsSphere(skyCentre[0] + skyOffset.x, skyCentre[1] + skyOffset.y,
-                                                    skyCentre[2] + skyOffset.z, sky->getBoundingRadius()))
-        (renderer->*draw)(sky, bilinearFilter, mipmapMode, stunned);
+    drawSky(draw);
     (content->*drawContent)(renderer, bilinearFilter, mipmapMode, frustum, stunned, frustumCulling);
+}
+
+// The box, modelled around its origin, stands on the eye: its bounding
+// sphere is the one around its position, and always in sight.
+void Level::drawSky(ModelDraw draw) {
+    Model* sky = skyboxImporter->firstModel;
+    SkyBackdrop::centreOnEye(sky, renderer->getView());
+    if (frustumCulling && !frustum->containsModel(sky)) return;
+    SkyBackdrop backdrop(renderer);
+    (renderer->*draw)(sky, bilinearFilter, mipmapMode, stunned);
 }
 
 void Level::releaseModelBuffers() {
@@ -307,7 +309,6 @@ void Level::handleInput() {
     if (!stunned) applyMovementKeys(r);
     handleEnemyHit(r);
     placeCamera(r);
-    placeSky();
     handleOptionKeys();
     for (int& delay : keyDelay)
         if (delay <= 10) delay += 1;
@@ -351,21 +352,18 @@ void Level::handleEnemyHit(float r) {
     knockbackCount += 1;
 }
 
+// The camera follows the ball where the step just fetched left it, the pose
+// the next frame draws it at: the Model's copy is a step older, and at a few
+// frames a second a falling ball ran out of the bottom of the picture.
 void Level::placeCamera(float r) {
     direction = NxVec3(std::cos(r), 0.4f, std::sin(r));
     direction.normalize();
-    const NxVec3& b = ball->pose.t;
+    const NxVec3 b = physics->ball->getGlobalPosition();
     cameraX = -b.x + 28 * direction.z;
     cameraY = -b.y - 14;
     cameraZ = -b.z - 28 * direction.x;
     renderer->setView(glm::rotate(renderer->getView(), glm::radians(yaw), glm::vec3(0, 1, 0)));
     renderer->setView(glm::translate(renderer->getView(), glm::vec3(cameraX, cameraY, cameraZ)));
-}
-
-// The camera stands at minus the view's translation.
-void Level::placeSky() {
-    glm::vec3 offset = skyAnchor->offsetFor(glm::vec3(-cameraX, -cameraY, -cameraZ));
-    skyboxImporter->firstModel->setPosition(offset.x, offset.y, offset.z);
 }
 
 bool Level::optionKeyFires(int key, int entry) {

@@ -11,7 +11,6 @@ class ModelImporter;
 class PhysicsWorld;
 class Renderer;
 class Satellite;
-class SkyAnchor;
 class WindowSettings;
 
 // One attempt at one level: window, models, physics world, content and the
@@ -55,7 +54,6 @@ public:
     Satellite* gemSatellite;
     Light* light;
     Frustum* frustum;
-    SkyAnchor* skyAnchor;
     LevelContent* content;
     double previousTime;
     double timeStep;
@@ -90,6 +88,7 @@ private:
     typedef void (LevelContent::*ContentDraw)(Renderer*, bool, int, Frustum*, bool, bool);
 
     void drawPass(ModelDraw draw, ContentDraw drawContent);
+    void drawSky(ModelDraw draw);
     void setDefaultOptions();
     void loadModels();
     void uploadModels();
@@ -99,7 +98,6 @@ private:
     void applyMovementKeys(float r);
     void handleEnemyHit(float r);
     void placeCamera(float r);
-    void placeSky();
     void handleOptionKeys();
     bool optionKeyFires(int key, int entry);
 };

@@ -3,10 +3,13 @@
 // memory somewhere on its way, and says what it got. Run by the asset tests
 // in a process of its own:
 //   load_under_limit <headroom MiB, or "none"> <file>
-// Prints the import's console lines, then "models <count> <triangles>".
+// Prints the import's console lines, then "added <kB>" (the peak resident
+// memory beyond what the process held before the load) and "models <count>
+// <triangles>".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 
 #include "assets/model.h"
 #include "assets/modelimporter.h"
@@ -24,7 +27,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot limit the address space\n");
         return 2;
     }
+    const long residentBefore = testsupport::residentKilobytes();
     importer.loadFile(argv[2], false);
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("added %ld\n", usage.ru_maxrss - residentBefore);
     long models = 0, triangles = 0;
     for (const Model* m = importer.firstModel; m != nullptr; m = m->getNext()) {
         ++models;

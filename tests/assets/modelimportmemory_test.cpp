@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -83,8 +84,12 @@ TEST_P(FileBudget, RefusesFilesThatWouldBuildMoreThanTheirBudget) {
         EXPECT_EQ(models.back()->getTriangleCount(), c.corners / 3);
         return;
     }
-    EXPECT_EQ(lastLine(console).rfind("Model file " + path + " could not be loaded: its arrays would take ", 0), 0u)
+    EXPECT_EQ(lastLine(console).rfind("Model file " + path + " could not be loaded: it would build ", 0), 0u)
         << lastLine(console);
+    EXPECT_NE(lastLine(console).find(" or more (records "), std::string::npos) << lastLine(console);
+    EXPECT_NE(lastLine(console).find(", arrays "), std::string::npos) << lastLine(console);
+    EXPECT_NE(lastLine(console).find(", Models "), std::string::npos) << "the Models counted";
+    EXPECT_NE(lastLine(console).find("), and a binary file of "), std::string::npos) << lastLine(console);
     EXPECT_NE(console.find("may build at most 64.0 MiB"), std::string::npos) << lastLine(console);
     ASSERT_EQ(models.size(), before);
     EXPECT_EQ(importer.lastModel, models.back());
@@ -150,9 +155,12 @@ TEST(ModelImportMemory, EndsALoadThatRunsOutOfMemoryInARefusal) {
 }
 
 // A file shaped to make the import pay as much as its size lets it, and how
-// its load ends: the refusal's reason, or "" for a load of `models` Models
-// of `triangles` triangles, within `headroom` MiB of address space more
-// than the process holds before it.
+// its load ends: the refusal's reason (its beginning), or "" for a load of
+// `models` Models of `triangles` triangles, within `headroom` MiB of address
+// space more than the process holds before it ("none" for files read on the
+// worker threads, whose stacks and heaps take more address space than the
+// load itself), and with a peak of at most `peakPerByte` times the file's
+// size beyond what the process held (0: not looked at).
 struct HostileFile {
     std::string label;
     std::vector<uint8_t> (*make)(fbxhostile::Form form);
@@ -160,6 +168,8 @@ struct HostileFile {
     const char* refusal;
     int models, triangles;
     const char* headroom = "24";
+    const char* counted = "";  // a part of the refusal's reason that names what was counted
+    long peakPerByte = 0;
 };
 
 void PrintTo(const HostileFile& c, std::ostream* os) { *os << c.label; }
@@ -167,6 +177,14 @@ void PrintTo(const HostileFile& c, std::ostream* os) { *os << c.label; }
 const int kDeepest = 256;  // the scene's root at depth 0, the chain's last link at the limit
 const size_t kRun = 300000;
 const int kStoredSide = 96;
+const int kMany = 4000;  // links, property names, textures: files under 1 MB, read on one thread
+// Files past the floor of what a file may build, whose parts cost more than
+// their bytes a byte: 5.4 MB of materials in text (past its budget), 3.2 MB
+// in binary (within), 5.0 MB of `a:` records. They took 34 to 76 times their
+// size when objects and list growth were not counted, and take 7 to 13.
+const int kTextMaterials = 150000, kBinaryMaterials = 64000;
+const size_t kTinyRecords = 2500000;
+const long kPeakPerByte = 30;
 
 std::vector<HostileFile> hostileFiles() {
     using fbxhostile::Form;
@@ -179,6 +197,12 @@ std::vector<HostileFile> hostileFiles() {
     const Make run = [](Form f) { return fbxhostile::encode(fbxhostile::scalarRun(kRun, false), f); };
     const Make runThenString = [](Form f) { return fbxhostile::encode(fbxhostile::scalarRun(kRun, true), f); };
     const Make stored = [](Form) { return fbxhostile::storedGrid(kStoredSide); };
+    const Make links = [](Form f) { return fbxhostile::encode(fbxhostile::repeatedMaterialLink(kMany), f); };
+    const Make names = [](Form f) { return fbxhostile::encode(fbxhostile::manyPropertyNames(kMany), f); };
+    const Make nodeTextures = [](Form f) { return fbxhostile::encode(fbxhostile::nodeTextures(kMany), f); };
+    const Make textMaterials = [](Form) { return fbxhostile::textMaterials(kTextMaterials); };
+    const Make materials = [](Form f) { return fbxhostile::encode(fbxhostile::materials(kBinaryMaterials), f); };
+    const Make tiny = [](Form) { return fbxhostile::tinyRecords(kTinyRecords); };
     std::vector<HostileFile> files;
     for (Form form : {Form::Binary74, Form::Binary61, Form::Text74, Form::Text61}) {
         const std::string name = std::string(fbxhostile::formName(form)) + ", ";
@@ -187,13 +211,35 @@ std::vector<HostileFile> hostileFiles() {
         files.push_back({name + "chain at the limit, top down", fullTopDown, form, "", 1, 1});
         files.push_back({name + "chain at the limit, bottom up", fullBottomUp, form, "", 1, 1});
         files.push_back({name + "scalar run then a string", runThenString, form, "", 1, 1});
+        files.push_back({name + "one material linked many times", links, form, "", 1, 1});
+        files.push_back({name + "a material with many property names", names, form, "", 1, 1});
+        files.push_back({name + "many textures linked to a node", nodeTextures, form, "", 1, 1});
     }
+    const Make meshBroom = [](Form f) { return fbxhostile::encode(fbxhostile::meshBroom(kDeepest - 2, kMany), f); };
+    for (Form form : {Form::Binary74, Form::Text74})
+        files.push_back({std::string(fbxhostile::formName(form)) + ", a mesh shown by many nodes at the depth limit",
+                         meshBroom, form, "", kMany + 1, kMany + 1});
+    files.push_back({"text 7.4, materials past the budget", textMaterials, Form::Text74, "it would build ", 0, 0, "none",
+                     ", scene objects ", kPeakPerByte});
+    files.push_back({"binary 7.4, materials within the budget", materials, Form::Binary74, "", 1, 1, "none", "",
+                     kPeakPerByte});
+    files.push_back({"text 7.4, tiny records past the budget", tiny, Form::Text74, "it would build ", 0, 0, "none",
+                     "(records ", kPeakPerByte});
     files.push_back({"binary 7.4, scalar run", run, Form::Binary74, "", 1, 1});
     files.push_back({"binary 6.1, scalar run", run, Form::Binary61, "", 1, 1});
     // The file is read, and its arrays inflated, on worker threads with stacks of their own.
     files.push_back(
         {"binary 7.4, arrays in stored blocks", stored, Form::Binary74, "", 1, 2 * kStoredSide * kStoredSide, "64"});
     return files;
+}
+
+long fileSize(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return 0;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    return size;
 }
 
 // The label with every character but letters and digits made '_'.
@@ -208,7 +254,8 @@ class HostileFiles : public ::testing::TestWithParam<HostileFile> {};
 // A scalar run of 300,000 values took more than 24 MiB in every form when
 // a value took 128 bytes (binary 6.1 followed by a string about 64 MiB), and
 // takes about a tenth of that now; every chain ends the same in either link
-// order.
+// order; a link repeated, names and textures by the thousand load in every
+// form; files of small objects and records end within 30 times their size.
 TEST_P(HostileFiles, EndInTheirRefusalOrTheirLoadWithinBoundedMemory) {
     const HostileFile& c = GetParam();
     const std::string path = testfiles::scratchPath("hostile.fbx");
@@ -222,15 +269,55 @@ TEST_P(HostileFiles, EndInTheirRefusalOrTheirLoadWithinBoundedMemory) {
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
     EXPECT_EQ(lastLine(run.output), "models " + std::to_string(c.models) + " " + std::to_string(c.triangles))
         << run.output;
+#if !defined(__SANITIZE_ADDRESS__)  // the address checker's own memory grows with every block
+    const size_t added = run.output.rfind("added ");
+    ASSERT_NE(added, std::string::npos) << run.output;
+    const long addedBytes = std::atol(run.output.c_str() + added + 6) * 1024;
+    if (c.peakPerByte > 0) EXPECT_LE(addedBytes, c.peakPerByte * static_cast<long>(fileSize(path))) << addedBytes;
+#endif
     const std::string refused = "Model file " + path + " could not be loaded: ";
-    if (*c.refusal == 0)
-        EXPECT_EQ(run.output.find(refused), std::string::npos) << run.output;
-    else
-        EXPECT_NE(run.output.find(refused + c.refusal + "\n"), std::string::npos) << run.output;
+    const size_t line = run.output.find(refused);
+    if (*c.refusal == 0) {
+        EXPECT_EQ(line, std::string::npos) << run.output;
+        return;
+    }
+    ASSERT_NE(line, std::string::npos) << run.output;
+    const std::string reason = run.output.substr(line + refused.size(), run.output.find('\n', line) - line - refused.size());
+    EXPECT_EQ(reason.rfind(c.refusal, 0), 0u) << reason;
+    EXPECT_NE(reason.find(c.counted), std::string::npos) << reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, HostileFiles, ::testing::ValuesIn(hostileFiles()),
                          [](const ::testing::TestParamInfo<HostileFile>& info) { return identifierOf(info.param.label); });
+
+// Files loaded in turn while their importers live (a level build keeps its
+// importers) find the blocks an earlier load released; once the last
+// importer is gone, nothing is kept.
+TEST(ModelImportMemory, GivesBackTheKeptBlocksWithTheLastImporter) {
+    const std::string path = gridFile("inturn", 90, 0.0);
+    testsupport::ConsoleCapture capture;
+    const size_t savedThreshold = FbxLargeBlock::threshold();
+    FbxLargeBlock::setThreshold(4096);
+    size_t keptBetween = 0, keptAfterSecond = 0;
+    {
+        ModelImporter level;
+        for (int load = 0; load < 2; ++load) {
+            ModelImporter file;
+            file.loadFile(path.c_str(), false);
+            ASSERT_NE(file.firstModel, nullptr);
+        }
+        keptBetween = FbxLargeBlock::keptBytes();
+        ModelImporter again;
+        again.loadFile(path.c_str(), false);
+        keptAfterSecond = FbxLargeBlock::keptBytes();
+    }
+    const size_t keptAtTheEnd = FbxLargeBlock::keptBytes();
+    FbxLargeBlock::setThreshold(savedThreshold);
+    capture.finish();
+    EXPECT_GT(keptBetween, size_t(1) << 20) << "the loads' blocks, kept while an importer lives";
+    EXPECT_LT(keptAfterSecond, keptBetween) << "the next load of the file took its blocks again";
+    EXPECT_EQ(keptAtTheEnd, 0u);
+}
 
 // Blocks mapped for the reader and the Models (in every build, the address
 // checker's too), and kept blocks that still hold an earlier, larger file's

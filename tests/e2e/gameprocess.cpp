@@ -26,6 +26,12 @@ double now() {
 
 void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
 
+// The game can destroy a window between its listing and a question about it
+// (the window of a context attempt that failed): the X error that question
+// gets is an answer, not the end of the test program, which Xlib's default
+// handler makes it.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 unsigned long findWindow(Display* display, Window parent, const std::string& name) {
     char* windowName = nullptr;
     if (XFetchName(display, parent, &windowName) && windowName) {
@@ -141,10 +147,10 @@ DataSandbox::~DataSandbox() {
 }
 
 GameProcess::GameProcess(const std::string& displayName, const std::vector<std::string>& extraEnv,
-                         const std::string& workingDirectory)
+                         const std::string& workingDirectory, const std::string& binaryPath)
     : pid(-1), display(displayName), exited(false), status(-1) {
     char binary[4096];
-    if (!realpath("./torvimo", binary)) binary[0] = '\0';
+    if (!realpath(binaryPath.empty() ? "./torvimo" : binaryPath.c_str(), binary)) binary[0] = '\0';
     char name[] = "/tmp/torvimo_e2eXXXXXX";
     int fd = mkstemp(name);
     logPath = name;
@@ -200,10 +206,13 @@ unsigned long GameProcess::waitForWindow(const std::string& name, double seconds
     if (!x) return 0;
     unsigned long window = 0;
     double end = now() + seconds;
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);
     while (!window && now() < end && !hasExited()) {
         window = findWindow(x, DefaultRootWindow(x), name);
         if (!window) pause();
     }
+    XSync(x, False);
+    XSetErrorHandler(previous);
     XCloseDisplay(x);
     return window;
 }

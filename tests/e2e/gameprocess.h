@@ -39,8 +39,9 @@ public:
     // Starts the game on the given display (empty: no display at all), in
     // the given working directory (empty: the build folder, where the test
     // runs). extraEnv entries are "NAME=value"; an entry "NAME=" removes NAME.
+    // binary: the game's executable (empty: the build folder's).
     explicit GameProcess(const std::string& display, const std::vector<std::string>& extraEnv = {},
-                         const std::string& workingDirectory = "");
+                         const std::string& workingDirectory = "", const std::string& binary = "");
     ~GameProcess();
 
     // Waits until the console holds text, up to the timeout; true when found.

@@ -1,20 +1,89 @@
 #include "screenshot.h"
 
 #include <IL/il.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <algorithm>
 #include <cstdlib>
 #include <set>
 
 namespace e2e {
 
-bool Screenshot::load(const std::string& path) {
+namespace {
+
+// Pictures go to and from DevIL with their top row first.
+void startDevil() {
     static bool started = false;
-    if (!started) {
-        ilInit();
-        ilEnable(IL_ORIGIN_SET);
-        ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
-        started = true;
+    if (started) return;
+    ilInit();
+    ilEnable(IL_ORIGIN_SET);
+    ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
+    started = true;
+}
+
+bool xFailed = false;
+
+int noteXError(Display*, XErrorEvent*) {
+    xFailed = true;
+    return 0;
+}
+
+// The channel a mask picks out of a pixel, as a byte.
+unsigned char channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const unsigned long top = mask >> shift;
+    return static_cast<unsigned char>(((pixel & mask) >> shift) * 255 / top);
+}
+
+} // namespace
+
+bool Screenshot::grab(const std::string& display, unsigned long window) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    xFailed = false;
+    XErrorHandler previous = XSetErrorHandler(noteXError);
+    XWindowAttributes attributes;
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable)
+        image = XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    XSync(x, False);
+    XSetErrorHandler(previous);
+    const bool taken = image && !xFailed;
+    if (taken) {
+        width = image->width;
+        height = image->height;
+        rgba.resize(size_t(width) * height * 4);
+        for (int y = 0; y < height; ++y)
+            for (int px = 0; px < width; ++px) {
+                const unsigned long pixel = XGetPixel(image, px, y);
+                unsigned char* p = &rgba[(size_t(y) * width + px) * 4];
+                p[0] = channel(pixel, image->red_mask);
+                p[1] = channel(pixel, image->green_mask);
+                p[2] = channel(pixel, image->blue_mask);
+                p[3] = 255;
+            }
     }
+    if (image) XDestroyImage(image);
+    XCloseDisplay(x);
+    return taken;
+}
+
+bool Screenshot::save(const std::string& path) const {
+    startDevil();
+    ILuint image = ilGenImage();
+    ilBindImage(image);
+    bool saved = ilTexImage(width, height, 1, 4, IL_RGBA, IL_UNSIGNED_BYTE, const_cast<unsigned char*>(rgba.data()));
+    ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
+    ilEnable(IL_FILE_OVERWRITE);
+    saved = saved && ilSave(IL_PNG, path.c_str());
+    ilDeleteImage(image);
+    return saved;
+}
+
+bool Screenshot::load(const std::string& path) {
+    startDevil();
     ILuint image = ilGenImage();
     ilBindImage(image);
     bool ok = ilLoadImage(path.c_str()) && ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);

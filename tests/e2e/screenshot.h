@@ -11,6 +11,10 @@ struct Screenshot {
     std::vector<unsigned char> rgba;
 
     bool load(const std::string& path);
+    // Reads a window of an X display straight from the server, in the
+    // time a frame takes; false when the window is gone or not shown.
+    bool grab(const std::string& display, unsigned long window);
+    bool save(const std::string& path) const;
     const unsigned char* pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
     // Distinct colours, counted on a coarse grid of the region.
     int distinctColours(int x0, int y0, int x1, int y1) const;

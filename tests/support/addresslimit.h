@@ -8,4 +8,7 @@ namespace testsupport {
 // False when the limit cannot be set.
 bool limitAddressSpace(long long headroomBytes);
 
+// The process's resident memory now, in kB (-1 when it cannot be read).
+long residentKilobytes();
+
 } // namespace testsupport

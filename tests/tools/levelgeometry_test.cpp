@@ -1,7 +1,6 @@
 // The levels' static geometry against the object layouts fixed in the game:
-// where its gems lie, where its platforms and lift travel, and the sky box.
+// where its gems lie, where its platforms and lift travel.
 #include "levelmodels.h"
-#include "objectmodels.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@
 using assetgen::FbxScene;
 using assetgen::LevelModels;
 using assetgen::MeshVertex;
-using assetgen::ObjectModels;
 using assetgen::SceneNode;
 
 namespace {
@@ -259,17 +257,4 @@ TEST(LevelGeometry, LiftRisesThroughAClearShaftFromAShallowPit) {
         for (double z = -154.5; z <= -131.5; z += 2.3)
             for (double y : floorsAt(level, x, z)) EXPECT_LT(y, -5.0) << x << " " << z;
     EXPECT_GT(floorBelow(level, 145.0, -143.0, -5.0), -5.5);
-}
-
-TEST(LevelGeometry, StaysInsideTheSkyBox) {
-    const glm::dvec3 lo = ObjectModels::kSkyCentre - ObjectModels::kSkySize * 0.5;
-    const glm::dvec3 hi = ObjectModels::kSkyCentre + ObjectModels::kSkySize * 0.5;
-    for (int level = 0; level < 2; ++level) {
-        const FbxScene scene = levelScene(level);
-        for (const SceneNode& node : scene.nodes())
-            for (const MeshVertex& v : node.mesh.corners())
-                ASSERT_TRUE(glm::all(glm::greaterThan(v.position, lo)) && glm::all(glm::lessThan(v.position, hi)))
-                    << node.name << " of level " << level << " at " << v.position.x << " " << v.position.y << " "
-                    << v.position.z;
-    }
 }

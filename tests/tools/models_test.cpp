@@ -120,31 +120,19 @@ TEST(ModelSizes, BallIsRoundWithRadiusOne) {
                 ASSERT_NEAR(glm::length(p), 1.0, 0.01);
 }
 
-TEST(SkyBox, SurroundsEveryCameraPlaceOfBothLevelsWithinTheFarPlane) {
+// The game puts the box's origin on the eye: from there all of it must lie
+// beyond the near plane (0.1) and within the far plane (1000), or the view
+// volume would cut a hole into the sky.
+TEST(SkyBox, StandsAroundItsOriginBetweenTheNearAndTheFarPlane) {
     AssimpModel model;
     ASSERT_TRUE(model.load(gamePath("skybox.FBX")));
     glm::dvec3 lo, hi;
     model.bounds(lo, hi);
-    // Where the camera can be: 26 across from the ball and 14 above it,
-    // wherever the ball goes before a level is built again: over level 0
-    // (outer walls x -484 to 264, z -114 to 204) and level 1 (x -254 to 204,
-    // z -194 to 199), 10 beyond those walls as it falls, down to y -180 where
-    // the level is lost, and up by the rise of U held for a second (30) over
-    // the highest floors (level 0's terrace at -1, level 1's islands at 96.5).
-    const glm::dvec3 reach[2][2] = {{{-520.0, -166.0, -150.0}, {300.0, 44.0, 240.0}},
-                                    {{-290.0, -166.0, -230.0}, {240.0, 141.5, 235.0}}};
-    const double farPlane = 1000.0;
-    for (const auto& box : reach)
-        for (int corner = 0; corner < 8; ++corner) {
-            const glm::dvec3 camera(box[corner & 1].x, box[(corner >> 1) & 1].y, box[(corner >> 2) & 1].z);
-            EXPECT_TRUE(glm::all(glm::greaterThan(camera, lo)) && glm::all(glm::lessThan(camera, hi)))
-                << "camera at " << camera.x << " " << camera.y << " " << camera.z << " is outside the sky";
-            const glm::dvec3 farthest(camera.x - lo.x > hi.x - camera.x ? lo.x : hi.x,
-                                      camera.y - lo.y > hi.y - camera.y ? lo.y : hi.y,
-                                      camera.z - lo.z > hi.z - camera.z ? lo.z : hi.z);
-            EXPECT_LT(glm::distance(camera, farthest), farPlane)
-                << "camera at " << camera.x << " " << camera.y << " " << camera.z;
-        }
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(lo[axis], -hi[axis], 1e-3) << "axis " << axis;
+        EXPECT_GT(hi[axis], 0.1) << "axis " << axis;
+    }
+    EXPECT_LT(glm::length(glm::max(glm::abs(lo), glm::abs(hi))), 1000.0);
 }
 
 TEST(SkyBox, FacesTheInside) {

@@ -60,7 +60,9 @@ bool FbxBinaryParser::readNumber(size_t& pos, size_t end, T& out) {
     return true;
 }
 
-bool FbxBinaryParser::takeBudget(uint64_t bytes) { return budget->take(bytes) || overBudget(); }
+bool FbxBinaryParser::takeBudget(uint64_t bytes, FbxImportBudget::Kind kind) {
+    return budget->take(bytes, kind) || overBudget();
+}
 
 bool FbxBinaryParser::overBudget() { return fail(budget->refusal()); }
 
@@ -103,6 +105,7 @@ bool FbxBinaryParser::readRecordList(size_t& pos, size_t end, int depth, const s
                                      std::vector<FbxRecord>& out) {
     if (depth > kMaxDepth) return fail("records nested too deeply");
     const bool topLevel = depth == 0;
+    if (!budget->makeRoom(out, countKept(pos, end, depth, parentName), FbxImportBudget::Records)) return overBudget();
     for (;;) {
         if (!topLevel && end - pos < headerSize()) return true;
         size_t start = pos;
@@ -122,6 +125,26 @@ bool FbxBinaryParser::readRecordList(size_t& pos, size_t end, int depth, const s
         pos = recordEnd;
         if (pos <= start) return fail("record does not advance");
     }
+}
+
+// The records of a list that the filter keeps, counted by hopping from one
+// header to the next, so that the list is made once at its size (grown one
+// by one, it would count its buffers up to four times over). A header out
+// of place ends the count; reading the list then reports it.
+size_t FbxBinaryParser::countKept(size_t pos, size_t end, int depth, const std::string& parentName) {
+    size_t kept = 0;
+    for (;;) {
+        const size_t start = pos;
+        RecordHeader header;
+        if (end - pos < headerSize() || !readHeader(pos, end, header)) break;
+        if (header.endOffset == 0 || header.endOffset > end || header.endOffset <= start ||
+            header.endOffset - pos < header.nameLength)
+            break;
+        const std::string name(reinterpret_cast<const char*>(data + pos), header.nameLength);
+        if (filter == nullptr || filter(depth, parentName, name)) ++kept;
+        pos = static_cast<size_t>(header.endOffset);
+    }
+    return kept;
 }
 
 bool FbxBinaryParser::readHeader(size_t& pos, size_t end, RecordHeader& header) {
@@ -153,7 +176,8 @@ bool FbxBinaryParser::readRecord(size_t& pos, size_t recordEnd, int depth, const
     const size_t valueCount = static_cast<size_t>(header.valueCount);
     FbxNumberList numbers(*budget);
     bool onlyNumbers = listsAsRuns;
-    if (!(onlyNumbers ? numbers.reserve(valueCount) : budget->makeRoom(out.values, valueCount))) return overBudget();
+    if (!(onlyNumbers ? numbers.reserve(valueCount) : budget->makeRoom(out.values, valueCount, FbxImportBudget::Records)))
+        return overBudget();
     for (size_t i = 0; i < valueCount; ++i) {
         if (onlyNumbers && pos < valuesEnd && isNumberType(data[pos])) {
             FbxNumber number;
@@ -163,7 +187,8 @@ bool FbxBinaryParser::readRecord(size_t& pos, size_t recordEnd, int depth, const
         }
         // The run's numbers and every value still to come are each a value of their own.
         if (onlyNumbers &&
-            !(budget->makeRoom(out.values, numbers.size() + (valueCount - i)) && numbers.appendEach(out.values)))
+            !(budget->makeRoom(out.values, numbers.size() + (valueCount - i), FbxImportBudget::Records) &&
+              numbers.appendEach(out.values)))
             return overBudget();
         onlyNumbers = false;
         out.values.push_back(FbxValue::integer(0));
@@ -212,7 +237,7 @@ bool FbxBinaryParser::readValue(size_t& pos, size_t end, FbxValue& out) {
         uint32_t length;
         if (!readNumber(pos, end, length)) return false;
         if (end - pos < length) return fail("string runs past its record");
-        if (!takeBudget(FbxValue::payloadBytes(FbxValue::String, length))) return false;
+        if (!takeBudget(FbxValue::payloadBytes(FbxValue::String, length), FbxImportBudget::Strings)) return false;
         out = FbxValue::string(std::string(reinterpret_cast<const char*>(data + pos), length));
         pos += length;
         return true;
@@ -254,7 +279,7 @@ bool FbxBinaryParser::readElements(size_t& pos, size_t end, FbxBuffer<T>& out, b
     uint64_t rawLength = uint64_t(elementCount) * sizeof(T);
     if (header.encoding == 0) {
         if (rawLength != storedLength) return fail("array length does not match its count");
-        if (!takeBudget(rawLength)) return false;
+        if (!takeBudget(rawLength, FbxImportBudget::Arrays)) return false;
         out.resize(elementCount);
         if (rawLength > 0) std::memcpy(out.data(), stored, rawLength);
         toHostOrder(reinterpret_cast<uint8_t*>(out.data()), elementCount, sizeof(T));
@@ -263,7 +288,7 @@ bool FbxBinaryParser::readElements(size_t& pos, size_t end, FbxBuffer<T>& out, b
     if (header.encoding != 1) return fail("unknown array encoding");
     if (rawLength > kMaxInflateRatio * storedLength + 64 || rawLength > kMaxArrayBytes)
         return fail("compressed array count too large for its data");
-    if (!takeBudget(rawLength)) return false;
+    if (!takeBudget(rawLength, FbxImportBudget::Arrays)) return false;
     out.resize(elementCount);
     if (rawLength == 0) return true;
     uint8_t* target = reinterpret_cast<uint8_t*>(out.data());
@@ -285,12 +310,12 @@ bool FbxBinaryParser::readArrayAs(size_t& pos, size_t end, FbxValue& out, FbxVal
     // An array kept as stored may be inflated later, straight into the
     // buffer the value takes over; one to be widened is needed at once.
     const bool keptAsStored = std::is_same<Stored, Kept>::value;
-    if (!takeBudget(FbxValue::payloadBytes(FbxValue::RealArray))) return false;
+    if (!takeBudget(FbxValue::payloadBytes(FbxValue::RealArray), FbxImportBudget::Arrays)) return false;
     FbxBuffer<Stored> values;
     if (!readElements(pos, end, values, keptAsStored)) return false;
     if constexpr (std::is_same<Stored, Kept>::value)
         out = make(std::move(values));
-    else if (takeBudget(uint64_t(values.size()) * sizeof(Kept)))
+    else if (takeBudget(uint64_t(values.size()) * sizeof(Kept), FbxImportBudget::Arrays))
         out = make(widen<Kept>(values));
     else
         return false;

@@ -69,6 +69,7 @@ private:
     bool readRecordList(size_t& pos, size_t end, int depth, const std::string& parentName,
                         std::vector<FbxRecord>& out);
     size_t headerSize() const { return wideHeaders ? 25 : 13; }
+    size_t countKept(size_t pos, size_t end, int depth, const std::string& parentName);
     bool readHeader(size_t& pos, size_t end, RecordHeader& header);
     bool readRecord(size_t& pos, size_t recordEnd, int depth, const RecordHeader& header, FbxRecord& out);
     // Reads an array's header and moves past its stored bytes.
@@ -87,7 +88,7 @@ private:
     template <typename Stored, typename Kept>
     bool readArrayAs(size_t& pos, size_t end, FbxValue& out, FbxValue (*make)(FbxBuffer<Kept>&&));
     template <typename T> bool readNumber(size_t& pos, size_t end, T& out);
-    bool takeBudget(uint64_t bytes);
+    bool takeBudget(uint64_t bytes, FbxImportBudget::Kind kind);
     bool overBudget();
 
     const uint8_t* data = nullptr;

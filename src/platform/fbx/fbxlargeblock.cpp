@@ -114,7 +114,7 @@ public:
         if (found == handedOut.end()) return false;
         const size_t length = found->second;
         handedOut.erase(found);
-        if (firstLoadRunning() || keptCount == FbxLargeBlock::kMaxKeptBlocks ||
+        if (holders == 0 || firstLoadRunning() || keptCount == FbxLargeBlock::kMaxKeptBlocks ||
             keptTotal + length > FbxLargeBlock::kMaxKeptBytes) {
             unmap(block, length);
             return true;
@@ -136,6 +136,17 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         if (loadsRunning == 0 || --loadsRunning > 0) return;
         giveBackIf([this](const Kept& k) { return currentLoad - k.load >= FbxLargeBlock::kKeptLoads; });
+    }
+
+    void hold() {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++holders;
+    }
+
+    void letGo() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (holders == 0 || --holders > 0) return;
+        giveBackIf([](const Kept&) { return true; });
     }
 
     // Gives back every kept block; false when none was kept.
@@ -200,6 +211,7 @@ private:
     size_t keptCount = 0;
     size_t keptTotal = 0;
     unsigned loadsRunning = 0;
+    unsigned long holders = 0;  // importers and SDK managers alive
     unsigned long currentLoad = 0;
     bool loadFoundKept = false;  // whether the current load began with blocks kept
 };
@@ -231,6 +243,8 @@ void FbxLargeBlock::release(void* block, size_t bytes) {
     std::free(block);
 }
 
+void FbxLargeBlock::hold() { BlockPool::instance().hold(); }
+void FbxLargeBlock::letGo() { BlockPool::instance().letGo(); }
 void FbxLargeBlock::beginLoad() { BlockPool::instance().beginLoad(); }
 void FbxLargeBlock::endLoad() { BlockPool::instance().endLoad(); }
 size_t FbxLargeBlock::keptBytes() { return BlockPool::instance().keptBytes(); }

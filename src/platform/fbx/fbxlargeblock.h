@@ -28,6 +28,12 @@
 //    that released it (or the last before its release) ends without having
 //    reused it: files loaded in turn, up to kKeptLoads of them, find their
 //    blocks again, while those of a file no longer loaded go;
+//  - blocks are kept only while something that loads files holds the
+//    pool (a ModelImporter, an SDK manager): a level build holds its
+//    importers from its first load to its last, and its files find their
+//    blocks again. When the last holder is destroyed, every kept block is
+//    given back, and a block released while nothing holds the pool is not
+//    kept;
 //  - at most kMaxKeptBlocks blocks and kMaxKeptBytes bytes are kept;
 //  - when memory runs out, every kept block is given back before a request
 //    fails.
@@ -64,6 +70,11 @@ public:
     // overlap (several threads); they count as one until the last ends.
     static void beginLoad();
     static void endLoad();
+
+    // Whoever may load files holds the pool from its making to its end;
+    // the last to let go has every kept block given back.
+    static void hold();
+    static void letGo();
 
     // Released blocks kept for reuse, in bytes.
     static size_t keptBytes();

@@ -29,17 +29,39 @@ int referenceModeOf(const std::string& text) {
     return -1;
 }
 
-// The mesh's layer of that index, made along with any below it it lacks.
-KFbxLayer* layerAt(KFbxMesh* mesh, int index) {
-    while (mesh->GetLayerCount() <= index) mesh->CreateLayer();
-    return mesh->GetLayer(index);
+// A layer with its slot in the mesh's list (which doubles as it grows)
+// and a texture channel's entry; an element with its slot and its name.
+const uint64_t kLayerBytes = sizeof(KFbxLayer) + 16 + 4 * sizeof(void*) + 64;
+template <typename Element> uint64_t elementBytes(const std::string& name) {
+    return sizeof(Element) + 16 + 4 * sizeof(void*) + FbxValue::textBytes(name.size());
 }
+// An empty list filled in for a record written without values.
+const uint64_t kEmptyListBytes = 4 * sizeof(FbxValue) + FbxValue::payloadBytes(FbxValue::IntArray);
 
 } // namespace
 
 bool FbxMeshBuilder::fail(const std::string& reason) {
     if (message.empty()) message = reason;
     return false;
+}
+
+bool FbxMeshBuilder::take(uint64_t bytes) {
+    FbxImportBudget& budget = scene->GetImportBudget();
+    return budget.take(bytes, FbxImportBudget::SceneObjects) || fail(budget.refusal());
+}
+
+bool FbxMeshBuilder::takeCopy(const FbxValue& value, FbxValue::Kind kept, size_t elementBytes) {
+    if (value.kind() == kept) return true;
+    return take(uint64_t(value.isArray() ? value.arraySize() : 1) * elementBytes);
+}
+
+// The mesh's layer of that index, made along with any below it it lacks;
+// null when the budget has no room for them.
+KFbxLayer* FbxMeshBuilder::layerAt(KFbxMesh* mesh, int index) {
+    if (mesh->GetLayerCount() <= index && !take(kLayerBytes * uint64_t(index + 1 - mesh->GetLayerCount())))
+        return nullptr;
+    while (mesh->GetLayerCount() <= index) mesh->CreateLayer();
+    return mesh->GetLayer(index);
 }
 
 KFbxMesh* FbxMeshBuilder::build(FbxRecord& geometry, const std::string& name) {
@@ -56,7 +78,13 @@ FbxValue* FbxMeshBuilder::arrayOf(FbxRecord& record, const char* childName, bool
     FbxRecord* child = record.child(childName);
     if (child == nullptr) return nullptr;
     // An empty list is written as the record alone (`Vertices: ` in text).
-    if (child->values.empty()) child->values.push_back(FbxValue::intArray(FbxBuffer<int32_t>()));
+    if (child->values.empty()) {
+        if (!take(kEmptyListBytes)) {
+            ok = false;
+            return nullptr;
+        }
+        child->values.push_back(FbxValue::intArray(FbxBuffer<int32_t>()));
+    }
     FbxValue* value = child->value(0);
     // A text list of one number is kept as that number.
     if (value == nullptr || !(value->isArray() || value->isNumber())) ok = fail(std::string(childName) + " is not an array");
@@ -67,10 +95,12 @@ bool FbxMeshBuilder::readControlPoints(FbxRecord& geometry, KFbxMesh* mesh) {
     bool ok = true;
     FbxValue* vertices = arrayOf(geometry, "Vertices", ok);
     if (!ok || vertices == nullptr) return ok;
+    if (!takeCopy(*vertices, FbxValue::RealArray, sizeof(double))) return false;
     FbxBuffer<double> xyz = vertices->takeReals();
     if (xyz.size() % 3 != 0) return fail("Vertices length is not a multiple of 3");
     if (xyz.size() / 3 > static_cast<size_t>(INT32_MAX)) return fail("too many control points");
     int count = static_cast<int>(xyz.size() / 3);
+    if (!take(uint64_t(count) * sizeof(KFbxVector4))) return false;
     mesh->InitControlPoints(count);
     KFbxVector4* points = mesh->GetControlPoints();
     for (int i = 0; i < count; ++i)
@@ -83,6 +113,10 @@ bool FbxMeshBuilder::readPolygons(FbxRecord& geometry, KFbxMesh* mesh) {
     bool ok = true;
     FbxValue* indexValue = arrayOf(geometry, "PolygonVertexIndex", ok);
     if (!ok || indexValue == nullptr) return ok;
+    // The indices, unless they are kept as ints already, and where each
+    // polygon starts (one more than there are polygons, at most).
+    const uint64_t indexCount = indexValue->isArray() ? indexValue->arraySize() : 1;
+    if (!takeCopy(*indexValue, FbxValue::IntArray, sizeof(int)) || !take((indexCount + 1) * sizeof(int))) return false;
     FbxBuffer<int> indices;
     if (!indexValue->takeInts(indices)) return fail("PolygonVertexIndex holds a value that is no index");
     if (!indices.empty() && indices.back() >= 0) return fail("last polygon is not closed");
@@ -166,13 +200,17 @@ bool FbxMeshBuilder::readElement(FbxRecord& record, KFbxMesh* mesh, const char* 
     FbxValue* values = arrayOf(record, valuesName, ok);
     FbxValue* indices = ok ? arrayOf(record, indexName, ok) : nullptr;
     if (!ok) return false;
+    const std::string name = record.childString("Name");
+    if ((values && !takeCopy(*values, FbxValue::RealArray, sizeof(double))) ||
+        (indices && !takeCopy(*indices, FbxValue::IntArray, sizeof(int))) || !take(elementBytes<Element>(name)))
+        return false;
     FbxBuffer<double> components = values ? values->takeReals() : FbxBuffer<double>();
     if (components.size() % static_cast<size_t>(width) != 0)
         return fail(std::string(valuesName) + " length does not fit its elements");
     FbxBuffer<int> indexArray;
     if (indices && !indices->takeInts(indexArray)) return fail(std::string(indexName) + " holds a value that is no index");
 
-    Element* element = Element::Create(mesh, record.childString("Name").c_str());
+    Element* element = Element::Create(mesh, name.c_str());
     element->SetMappingMode(static_cast<KFbxLayerElement::EMappingMode>(mapping));
     element->SetReferenceMode(static_cast<KFbxLayerElement::EReferenceMode>(reference));
     element->GetDirectArray().Assign(std::move(components), width);
@@ -188,10 +226,14 @@ bool FbxMeshBuilder::readElement(FbxRecord& record, KFbxMesh* mesh, const char* 
 bool FbxMeshBuilder::readLayers(const FbxRecord& geometry, KFbxMesh* mesh) {
     if (geometry.child("Layer") == nullptr) {
         for (const auto& normals : normalElements) {
-            layerAt(mesh, normals.first)->SetNormals(normals.second);
+            KFbxLayer* layer = layerAt(mesh, normals.first);
+            if (layer == nullptr) return false;
+            layer->SetNormals(normals.second);
         }
         for (const auto& uvs : uvElements) {
-            layerAt(mesh, uvs.first)->SetUVs(uvs.second, KFbxLayerElement::eDIFFUSE_TEXTURES);
+            KFbxLayer* layer = layerAt(mesh, uvs.first);
+            if (layer == nullptr) return false;
+            layer->SetUVs(uvs.second, KFbxLayerElement::eDIFFUSE_TEXTURES);
         }
         return true;
     }
@@ -200,6 +242,7 @@ bool FbxMeshBuilder::readLayers(const FbxRecord& geometry, KFbxMesh* mesh) {
         int layerIndex;
         if (!elementIndex(layerRecord, layerIndex)) return false;
         KFbxLayer* layer = layerAt(mesh, layerIndex);
+        if (layer == nullptr) return false;
         for (const FbxRecord& entry : layerRecord.children) {
             if (entry.name != "LayerElement") continue;
             std::string type = entry.childString("Type");

@@ -1,12 +1,18 @@
 #pragma once
 // Turns a `Geometry` record of subclass "Mesh" into a KFbxMesh: control
 // points, polygons, normal and texture-coordinate elements and the layers
-// that group them. Refuses a mesh whose arrays do not fit together.
+// that group them. Refuses a mesh whose arrays do not fit together, or
+// whose memory would pass the scene's import budget: every array, element
+// and layer it makes is counted first (the mesh object itself by the
+// caller).
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 
 #include "fbxrecord.h"
 
+class KFbxLayer;
 class KFbxMesh;
 class KFbxScene;
 class KFbxLayerElementNormal;
@@ -24,6 +30,11 @@ public:
 
 private:
     bool fail(const std::string& reason);
+    bool take(uint64_t bytes);
+    // Counts the copy that taking a value's numbers as `kept` makes (none
+    // when the value holds them so already).
+    bool takeCopy(const FbxValue& value, FbxValue::Kind kept, size_t elementBytes);
+    KFbxLayer* layerAt(KFbxMesh* mesh, int index);
     bool readControlPoints(FbxRecord& geometry, KFbxMesh* mesh);
     bool readPolygons(FbxRecord& geometry, KFbxMesh* mesh);
     // Turns the closing (complemented) indices back into control points and

@@ -25,7 +25,7 @@ class FbxNumberList {
 public:
     explicit FbxNumberList(FbxImportBudget& importBudget) : budget(importBudget) {}
 
-    bool reserve(size_t count) { return budget.makeRoom(ints, count); }
+    bool reserve(size_t count) { return budget.makeRoom(ints, count, FbxImportBudget::Arrays); }
     bool add(const FbxNumber& number);
     size_t size() const;
     // Number i as a value of its own.

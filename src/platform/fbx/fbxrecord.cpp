@@ -3,7 +3,9 @@
 #include <cstring>
 
 FbxRecord* FbxRecord::append(std::vector<FbxRecord>& list, std::string name, FbxImportBudget& budget) {
-    if (!budget.makeRoom(list, 1) || !budget.take(FbxValue::textBytes(name.size()))) return nullptr;
+    if (!budget.makeRoom(list, 1, FbxImportBudget::Records) ||
+        !budget.take(FbxValue::textBytes(name.size()), FbxImportBudget::Records))
+        return nullptr;
     list.emplace_back();
     list.back().name = std::move(name);
     return &list.back();

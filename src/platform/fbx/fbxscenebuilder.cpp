@@ -1,7 +1,9 @@
 #include "fbxscenebuilder.h"
 
-#include <algorithm>
+#include <functional>
 #include <initializer_list>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -89,6 +91,29 @@ template <typename Visit> void forEachProperty(const FbxRecord& record, const Vi
     }
 }
 
+// What a scene object takes besides its own class: malloc's header and
+// rounding, its slots in the manager's and the scene's lists of objects
+// (lists that double as they grow: at most four pointers an object each,
+// counting the buffers they leave behind) and its entry in the builder's
+// look-up by id or name (a node of the hash table and the buckets, which
+// double too).
+const uint64_t kObjectShare = 16 + 2 * 4 * sizeof(void*) + 48 + 4 * sizeof(void*);
+// A link: its slot in the list it joins (four pointers, as above) and its
+// entry in the builder's set of links or of node heights (a hash node with
+// both ends, the property's name and the hash, and the buckets).
+const uint64_t kLinkShare = 4 * sizeof(void*) + 80 + 4 * sizeof(void*);
+// A property of an object: its name in the object's set of names or its
+// list of sources in the object's map of them (a hash node and the buckets).
+const uint64_t kPropertyShare = 128;
+// The two tables themselves, with their first buckets, which an object
+// makes with its first property of its own.
+const uint64_t kPropertyTables = sizeof(std::unordered_set<std::string>) +
+                                 sizeof(std::unordered_map<std::string, FbxSourceList>) + 16 + 32 * sizeof(void*);
+
+// The name of an object, or of a property, is kept twice at most (by the
+// object and as a key), each beyond what fits in the string itself.
+uint64_t nameBytes(const std::string& name) { return 2 * FbxValue::textBytes(name.size() + sizeof("Material::")); }
+
 bool isOneOf(const std::string& name, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (name == n) return true;
@@ -116,6 +141,37 @@ bool FbxSceneBuilder::fail(const std::string& reason) {
     return false;
 }
 
+bool FbxSceneBuilder::take(uint64_t bytes) {
+    FbxImportBudget& budget = scene->GetImportBudget();
+    return budget.take(bytes, FbxImportBudget::SceneObjects) || fail(budget.refusal());
+}
+
+bool FbxSceneBuilder::takeObject(size_t objectBytes, const std::string& name) {
+    return take(objectBytes + kObjectShare + nameBytes(name));
+}
+
+size_t FbxSceneBuilder::LinkHash::operator()(const Link& link) const {
+    const size_t ends = std::hash<const void*>()(link.child) * 31 + std::hash<const void*>()(link.parent);
+    return ends * 31 + std::hash<std::string>()(link.property);
+}
+
+bool FbxSceneBuilder::newLink(const KFbxObject* child, const KFbxObject* parent, const std::string& property) {
+    Link link{child, parent, property};
+    if (links.count(link) != 0 || !take(kLinkShare + nameBytes(property))) return false;
+    links.insert(std::move(link));
+    return true;
+}
+
+// The first link to a property makes its list of sources (and perhaps the
+// object's tables of its own properties).
+bool FbxSceneBuilder::linkToProperty(KFbxObject* parent, const std::string& property, KFbxObject* child) {
+    if (!newLink(child, parent, property)) return message.empty();
+    if (parent->PropertySources(property) == nullptr && !take(kPropertyTables + kPropertyShare + nameBytes(property)))
+        return false;
+    parent->ConnectPropertySrcObject(property, child);
+    return true;
+}
+
 std::string FbxSceneBuilder::tooOld(int64_t version) {
     return "FBX files before version 6.0 are not read (version " + std::to_string(version) + ")";
 }
@@ -138,6 +194,7 @@ bool FbxSceneBuilder::build(FbxRecord& file) {
     objectsByName.clear();
     nodeTextures.clear();
     heights.clear();
+    links.clear();
     if (!checkVersion(file)) return false;
     if (FbxRecord* objects = file.child("Objects"))
         for (FbxRecord& record : objects->children)
@@ -145,8 +202,7 @@ bool FbxSceneBuilder::build(FbxRecord& file) {
     if (const FbxRecord* connections = file.child("Connections"))
         for (const FbxRecord& record : connections->children)
             if ((record.name == "C" || record.name == "Connect") && !readConnection(record)) return false;
-    attachTexturesOfNodes();
-    return true;
+    return attachTexturesOfNodes();
 }
 
 // `Kind: id, "name", "subclass"` (7.x) or `Kind: "Class::name", "subclass"`
@@ -181,6 +237,7 @@ KFbxObject* FbxSceneBuilder::makeObject(FbxRecord& record, const std::string& na
 }
 
 KFbxObject* FbxSceneBuilder::makeAttribute(const std::string& name, const std::string& subclass) {
+    if (!takeObject(sizeof(KFbxNodeAttribute), name)) return nullptr;
     KFbxNodeAttribute* attribute =
         KFbxNodeAttribute::Create(scene->GetFbxSdkManager(), name.c_str(), attributeTypeOf(subclass));
     scene->AddContent(attribute);
@@ -188,6 +245,7 @@ KFbxObject* FbxSceneBuilder::makeAttribute(const std::string& name, const std::s
 }
 
 KFbxObject* FbxSceneBuilder::makeMesh(FbxRecord& record, const std::string& name) {
+    if (!takeObject(sizeof(KFbxMesh), name)) return nullptr;
     FbxMeshBuilder meshBuilder(scene);
     KFbxMesh* mesh = meshBuilder.build(record, name);
     if (mesh == nullptr) fail("mesh " + name + ": " + meshBuilder.error());
@@ -198,6 +256,7 @@ KFbxObject* FbxSceneBuilder::makeMesh(FbxRecord& record, const std::string& name
 // node's own record, and any other kind is told by the subclass.
 KFbxNode* FbxSceneBuilder::makeNode(FbxRecord& record, const std::string& name, const std::string& subclass,
                                     bool namedLayout) {
+    if (!takeObject(sizeof(KFbxNode), name)) return nullptr;
     KFbxNode* node = KFbxNode::Create(scene->GetFbxSdkManager(), name.c_str());
     scene->AddContent(node);
     if (!readTransforms(record, node)) return nullptr;
@@ -228,18 +287,30 @@ bool FbxSceneBuilder::readTransforms(const FbxRecord& record, KFbxNode* node) {
     return sound;
 }
 
+// A material has the properties its file lists, each name once; the
+// standard ones it has anyway cost nothing more.
 KFbxObject* FbxSceneBuilder::makeMaterial(const FbxRecord& record, const std::string& name) {
+    if (!takeObject(sizeof(KFbxSurfaceMaterial), name)) return nullptr;
     KFbxSurfaceMaterial* material = KFbxSurfaceMaterial::Create(scene->GetFbxSdkManager(), name.c_str());
     scene->AddContent(material);
-    forEachProperty(record, [&](const FbxRecord&, const std::string& propertyName) { material->AddProperty(propertyName); });
-    return material;
+    bool sound = true, first = true;
+    forEachProperty(record, [&](const FbxRecord&, const std::string& propertyName) {
+        if (!sound || material->HasProperty(propertyName)) return;
+        sound = take((first ? kPropertyTables : 0) + kPropertyShare + nameBytes(propertyName));
+        first = false;
+        if (sound) material->AddProperty(propertyName);
+    });
+    return sound ? material : nullptr;
 }
 
 KFbxObject* FbxSceneBuilder::makeTexture(const FbxRecord& record, const std::string& name) {
+    const std::string relativeFileName = record.childString("RelativeFilename");
+    const std::string fileName = record.childString("FileName");
+    if (!takeObject(sizeof(KFbxTexture) + nameBytes(relativeFileName) + nameBytes(fileName), name)) return nullptr;
     KFbxTexture* texture = KFbxTexture::Create(scene->GetFbxSdkManager(), name.c_str());
     scene->AddContent(texture);
-    texture->SetRelativeFileName(record.childString("RelativeFilename").c_str());
-    texture->SetFileName(record.childString("FileName").c_str());
+    texture->SetRelativeFileName(relativeFileName.c_str());
+    texture->SetFileName(fileName.c_str());
     return texture;
 }
 
@@ -263,7 +334,10 @@ KFbxObject* FbxSceneBuilder::objectOf(const FbxValue* key) const {
 // whose ends are not objects the import made, is passed over; so is a link
 // that would give a node a second parent or make it its own ancestor, and
 // one that would make the scene's root a child (the root is everyone's
-// ancestor, so that link closes a ring as well).
+// ancestor, so that link closes a ring as well), and a link made already:
+// the objects connected to another are each connected once, in the order of
+// their first link. False when the link makes a node tree too deep or
+// passes the budget.
 bool FbxSceneBuilder::readConnection(const FbxRecord& record) {
     const FbxValue* type = record.value(0);
     if (type == nullptr || !type->isString()) return true;
@@ -275,7 +349,7 @@ bool FbxSceneBuilder::readConnection(const FbxRecord& record) {
     if (objectToProperty) {
         const FbxValue* property = record.value(3);
         if (property && property->isString() && KFbxCast<KFbxTexture>(child) && KFbxCast<KFbxSurfaceMaterial>(parent))
-            parent->ConnectPropertySrcObject(property->asString(), child);
+            return linkToProperty(parent, property->asString(), child);
         return true;
     }
     KFbxNode* parentNode = KFbxCast<KFbxNode>(parent);
@@ -283,10 +357,14 @@ bool FbxSceneBuilder::readConnection(const FbxRecord& record) {
     if (KFbxNode* childNode = KFbxCast<KFbxNode>(child)) {
         if (childNode != scene->GetRootNode()) return linkNodes(parentNode, childNode);
     } else if (KFbxNodeAttribute* attribute = KFbxCast<KFbxNodeAttribute>(child)) {
-        if (parentNode->GetNodeAttribute() == nullptr) parentNode->SetNodeAttribute(attribute);
+        if (parentNode->GetNodeAttribute() != nullptr) return true;
+        if (!take(kLinkShare)) return false;
+        parentNode->SetNodeAttribute(attribute);
     } else if (KFbxCast<KFbxSurfaceMaterial>(child)) {
-        parentNode->ConnectSrcObject(child);
+        if (newLink(child, parentNode, std::string())) parentNode->ConnectSrcObject(child);
+        return message.empty();
     } else if (KFbxTexture* texture = KFbxCast<KFbxTexture>(child)) {
+        if (!take(4 * sizeof(nodeTextures[0]))) return false;
         nodeTextures.emplace_back(texture, parentNode);
     }
     return true;
@@ -311,6 +389,7 @@ bool FbxSceneBuilder::linkNodes(KFbxNode* parent, KFbxNode* child) {
     if (top == child) return true;
     const int childHeight = heightOf(child);
     if (parentDepth + 1 + childHeight > kMaxNodeDepth) return fail("node tree too deep");
+    if (!take(kLinkShare)) return false;
     parent->AddChild(child);
     int height = childHeight + 1;
     for (const KFbxNode* n = parent; n != nullptr && heightOf(n) < height; n = n->GetParent(), ++height)
@@ -321,18 +400,18 @@ bool FbxSceneBuilder::linkNodes(KFbxNode* parent, KFbxNode* child) {
 // Older files link a texture to the node and not to a material. It becomes
 // the diffuse texture of the node's first material, or of a material made
 // for it when the node has none, as the SDK turns such files into materials.
-void FbxSceneBuilder::attachTexturesOfNodes() {
+bool FbxSceneBuilder::attachTexturesOfNodes() {
     for (const auto& link : nodeTextures) {
         KFbxTexture* texture = link.first;
         KFbxNode* node = link.second;
         KFbxSurfaceMaterial* material = node->GetMaterial(0);
         if (material == nullptr) {
+            if (!takeObject(sizeof(KFbxSurfaceMaterial), texture->GetName()) || !take(kLinkShare)) return false;
             material = KFbxSurfaceMaterial::Create(scene->GetFbxSdkManager(), texture->GetName());
             scene->AddContent(material);
             node->ConnectSrcObject(material);
         }
-        const std::vector<KFbxObject*>* present = material->PropertySources(KFbxSurfaceMaterial::sDiffuse);
-        if (present == nullptr || std::find(present->begin(), present->end(), texture) == present->end())
-            material->ConnectPropertySrcObject(KFbxSurfaceMaterial::sDiffuse, texture);
+        if (!linkToProperty(material, KFbxSurfaceMaterial::sDiffuse, texture)) return false;
     }
+    return true;
 }

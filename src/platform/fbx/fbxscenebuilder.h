@@ -5,9 +5,11 @@
 // 7.x, where objects have numeric ids and meshes are `Geometry` objects,
 // and 6.x, where objects are known by their names ("Model::Cube") and a
 // mesh sits inside its node's `Model` record.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -35,15 +37,37 @@ public:
     static bool wantsRecord(int depth, const std::string& parentName, const std::string& name);
 
     // Fills the scene from the file's top-level records; false, with a
-    // reason in error(), when what the import needs is damaged or the file
-    // is older than 6.0. Links the
-    // import cannot use, a second object with an id already taken and a
-    // second parent of a node are passed over.
+    // reason in error(), when what the import needs is damaged, the file is
+    // older than 6.0 or the scene would pass the scene's import budget
+    // (every object, name, property and link is counted before it is made).
+    // Links the import cannot use, a second object with an id already
+    // taken, a second parent of a node and a link made already are passed
+    // over.
     bool build(FbxRecord& file);
     const std::string& error() const { return message; }
 
 private:
+    // A link between two objects, or from an object to a property of another.
+    struct Link {
+        const KFbxObject* child;
+        const KFbxObject* parent;
+        std::string property;
+        bool operator==(const Link& other) const {
+            return child == other.child && parent == other.parent && property == other.property;
+        }
+    };
+    struct LinkHash {
+        size_t operator()(const Link& link) const;
+    };
+
     bool fail(const std::string& reason);
+    // Counts scene memory against the budget; false, with its refusal, when it has no room.
+    bool take(uint64_t bytes);
+    bool takeObject(size_t objectBytes, const std::string& name);
+    // Counts and records a link; false when it was made already or the
+    // budget has no room (the build then fails).
+    bool newLink(const KFbxObject* child, const KFbxObject* parent, const std::string& property);
+    bool linkToProperty(KFbxObject* parent, const std::string& property, KFbxObject* child);
     bool checkVersion(const FbxRecord& file);
     bool readObject(FbxRecord& record);
     KFbxObject* makeObject(FbxRecord& record, const std::string& name, const std::string& subclass, bool namedLayout);
@@ -58,7 +82,7 @@ private:
     KFbxObject* objectOf(const FbxValue* key) const;
     bool linkNodes(KFbxNode* parent, KFbxNode* child);
     int heightOf(const KFbxNode* node) const;
-    void attachTexturesOfNodes();
+    bool attachTexturesOfNodes();
 
     KFbxScene* scene;
     std::string message;
@@ -68,4 +92,7 @@ private:
     std::unordered_map<const KFbxNode*, int> heights;
     // Textures linked straight to a node, as older files do.
     std::vector<std::pair<KFbxTexture*, KFbxNode*>> nodeTextures;
+    // Every link made to a material or a property, so that a link repeated
+    // is found at once and made once.
+    std::unordered_set<Link, LinkHash> links;
 };

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
+#include <cstring>
 #include <limits>
 
 #include "fbxnumberlist.h"
@@ -94,24 +94,53 @@ bool FbxTextParser::fail(const std::string& reason) {
 
 bool FbxTextParser::overBudget() { return fail(budget->refusal()); }
 
-void FbxTextParser::skipBlanks() {
-    while (pos < size) {
-        char c = text[pos];
+size_t FbxTextParser::afterBlanks(size_t p) const {
+    while (p < size) {
+        char c = text[p];
         if (c == ';') {
-            while (pos < size && text[pos] != '\n') ++pos;
+            while (p < size && text[p] != '\n') ++p;
         } else if (isBlank(c)) {
-            ++pos;
+            ++p;
         } else {
-            return;
+            break;
         }
     }
+    return p;
 }
 
+void FbxTextParser::skipBlanks() { pos = afterBlanks(pos); }
+
 // A record name: name characters directly followed by a colon.
-bool FbxTextParser::nameFollows() const {
-    size_t p = pos;
+bool FbxTextParser::nameFollowsAt(size_t start) const {
+    size_t p = start;
     while (p < size && isNameChar(text[p])) ++p;
-    return p > pos && p < size && text[p] == ':';
+    return p > start && p < size && text[p] == ':';
+}
+
+bool FbxTextParser::nameFollows() const { return nameFollowsAt(pos); }
+
+// How many values follow the one just read, found by passing over them as
+// readValues reads them (a value it would refuse ends the count there).
+size_t FbxTextParser::valuesAfter() const {
+    size_t count = 0;
+    size_t p = afterBlanks(pos);
+    while (p < size && text[p] == ',') {
+        p = afterBlanks(p + 1);
+        if (p >= size || text[p] == ',') continue;
+        if (text[p] == '{' || text[p] == '}' || nameFollowsAt(p)) break;
+        const size_t start = p;
+        if (text[p] == '"') {
+            const void* quote = std::memchr(text + p + 1, '"', size - p - 1);
+            if (quote == nullptr) break;
+            p = static_cast<size_t>(static_cast<const char*>(quote) - text) + 1;
+        } else {
+            while (p < size && isWordChar(text[p])) ++p;
+            if (p == start) break;
+        }
+        ++count;
+        p = afterBlanks(p);
+    }
+    return count;
 }
 
 bool FbxTextParser::readName(std::string& name) {
@@ -162,7 +191,7 @@ bool FbxTextParser::readRecord(int depth, FbxRecord& out) {
     bool hasBlock = !atEnd() && text[pos] == '{';
     if (arrayCount >= 0) {
         if (!hasBlock || !out.values.empty()) return fail("array without its values");
-        if (!budget->makeRoom(out.values, 1)) return overBudget();
+        if (!budget->makeRoom(out.values, 1, FbxImportBudget::Records)) return overBudget();
         out.values.push_back(FbxValue::integer(0));
         return readArrayBody(arrayCount, out.values.back());
     }
@@ -173,12 +202,10 @@ bool FbxTextParser::readRecord(int depth, FbxRecord& out) {
 
 // Values separated by commas. An empty value (`Content: ,` or `A: 1,,2`)
 // is passed over, and a comma before the next record or a closing brace
-// ends the list. Two or more numbers alone become one array value. The
-// values after a leading run of numbers wait in a list of their own, so that
-// the record's list is made once, at its full size.
+// ends the list. Two or more numbers alone become one array value; numbers
+// followed by another value are each a value of their own.
 bool FbxTextParser::readValues(FbxRecord& out, int64_t& arrayCount) {
     FbxNumberList numbers(*budget);
-    std::vector<FbxValue> rest;
     bool onlyNumbers = true;
     bool expectValue = true, afterComma = false;
     for (;;) {
@@ -206,15 +233,17 @@ bool FbxTextParser::readValues(FbxRecord& out, int64_t& arrayCount) {
             continue;
         }
         if (isNumber) value = number.toValue();
+        // The list is made once at its size: the numbers so far, this
+        // value and those after it, counted ahead.
+        if (onlyNumbers &&
+            !(budget->makeRoom(out.values, numbers.size() + 1 + valuesAfter(), FbxImportBudget::Records) &&
+              numbers.appendEach(out.values)))
+            return overBudget();
         onlyNumbers = false;
-        if (!budget->makeRoom(rest, 1)) return overBudget();
-        rest.push_back(std::move(value));
+        if (!budget->makeRoom(out.values, 1, FbxImportBudget::Records)) return overBudget();
+        out.values.push_back(std::move(value));
     }
-    if (onlyNumbers) return numbers.appendAsList(out.values) || overBudget();
-    if (!budget->makeRoom(out.values, numbers.size() + rest.size()) || !numbers.appendEach(out.values))
-        return overBudget();
-    std::move(rest.begin(), rest.end(), std::back_inserter(out.values));
-    return true;
+    return !onlyNumbers || numbers.appendAsList(out.values) || overBudget();
 }
 
 // A string or a bare word goes to `out`, a number to `number` (with
@@ -225,7 +254,8 @@ bool FbxTextParser::readValue(FbxValue& out, FbxNumber& number, bool& isNumber, 
     if (c == '"') {
         std::string s;
         if (!readString(s)) return false;
-        if (!budget->take(FbxValue::payloadBytes(FbxValue::String, s.size()))) return overBudget();
+        if (!budget->take(FbxValue::payloadBytes(FbxValue::String, s.size()), FbxImportBudget::Strings))
+            return overBudget();
         out = FbxValue::string(std::move(s));
         return true;
     }
@@ -242,7 +272,8 @@ bool FbxTextParser::readValue(FbxValue& out, FbxNumber& number, bool& isNumber, 
     isNumber = toNumber(word, number);
     if (isNumber) return true;
     if (isNumberStart(word[0])) return fail("bad number");
-    if (!budget->take(FbxValue::payloadBytes(FbxValue::String, word.size()))) return overBudget();
+    if (!budget->take(FbxValue::payloadBytes(FbxValue::String, word.size()), FbxImportBudget::Strings))
+        return overBudget();
     out = FbxValue::string(std::move(word));  // a bare word such as T or Y
     return true;
 }

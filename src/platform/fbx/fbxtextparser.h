@@ -40,9 +40,12 @@ public:
 private:
     bool fail(const std::string& reason);
     bool overBudget();
+    size_t afterBlanks(size_t p) const;
     void skipBlanks();
     bool atEnd() const { return pos >= size; }
+    bool nameFollowsAt(size_t start) const;
     bool nameFollows() const;
+    size_t valuesAfter() const;
     bool readName(std::string& name);
     bool readRecordList(int depth, bool inBraces, const std::string& parentName, std::vector<FbxRecord>& out);
     bool readRecord(int depth, FbxRecord& out);

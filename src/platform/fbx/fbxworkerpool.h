@@ -58,6 +58,11 @@ private:
 };
 
 template <typename Body> void FbxWorkerPool::runSlices(size_t count, size_t smallest, const Body& body) {
+    // One slice needs no threads, nor asking how many there may be.
+    if (count <= smallest) {
+        if (count > 0) body(size_t(0), count);
+        return;
+    }
     const size_t most = 2 * static_cast<size_t>(sliceThreads());
     const size_t wanted = smallest > 0 ? (count + smallest - 1) / smallest : count;
     const size_t slices = wanted < most ? wanted : most;

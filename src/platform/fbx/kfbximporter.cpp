@@ -155,7 +155,7 @@ bool KFbxImporter::Import(KFbxScene* scene, bool /*nonBlocking*/) {
 
 bool KFbxImporter::importInto(KFbxScene* scene) {
     FbxImportBudget& budget = scene->GetImportBudget();
-    budget = FbxImportBudget(contents.size());
+    budget = FbxImportBudget(contents.size(), form == Text ? FbxImportBudget::Text : FbxImportBudget::Binary);
     FbxRecord file;
     if (!parse(file, budget)) return false;
     FbxSceneBuilder builder(scene);

@@ -1,6 +1,6 @@
 #include "kfbxobject.h"
 
-#include <algorithm>
+#include <cstring>
 #include <strings.h>
 
 #include "kfbxsdkmanager.h"
@@ -19,42 +19,40 @@ void KFbxObject::Destroy() {
         delete this;
 }
 
-int KFbxObject::CountOfClass(const std::vector<KFbxObject*>& objects, const kFbxClassId& id) {
-    return static_cast<int>(std::count_if(objects.begin(), objects.end(),
-                                          [&id](const KFbxObject* o) { return o->Is(id); }));
-}
-
-KFbxObject* KFbxObject::NthOfClass(const std::vector<KFbxObject*>& objects,
-                                   const kFbxClassId& id, int index) {
-    if (index < 0) return nullptr;
-    for (KFbxObject* o : objects)
-        if (o->Is(id) && index-- == 0) return o;
-    return nullptr;
-}
-
-int KFbxObject::GetSrcObjectCount(const kFbxClassId& id) const { return CountOfClass(sources, id); }
-
-KFbxObject* KFbxObject::GetSrcObject(const kFbxClassId& id, int index) const {
-    return NthOfClass(sources, id, index);
-}
-
 bool KFbxObject::ConnectSrcObject(KFbxObject* source) {
     if (source == nullptr) return false;
-    sources.push_back(source);
+    sources.add(source);
     return true;
+}
+
+void KFbxObject::SetStandardProperties(const char* const* names, size_t count) {
+    standardProperties = names;
+    standardPropertyCount = count;
+}
+
+const char* KFbxObject::standardProperty(const char* propertyName, bool caseSensitive) const {
+    for (size_t i = 0; i < standardPropertyCount; ++i) {
+        const char* p = standardProperties[i];
+        if (caseSensitive ? std::strcmp(p, propertyName) == 0 : strcasecmp(p, propertyName) == 0) return p;
+    }
+    return nullptr;
 }
 
 KFbxProperty KFbxObject::FindProperty(const char* propertyName, bool caseSensitive) const {
     if (propertyName == nullptr) return KFbxProperty();
-    for (const std::string& p : propertyNames) {
-        bool same = caseSensitive ? p == propertyName : strcasecmp(p.c_str(), propertyName) == 0;
-        if (same) return KFbxProperty(this, p);
-    }
+    if (const char* standard = standardProperty(propertyName, caseSensitive)) return KFbxProperty(this, standard);
+    if (properties == nullptr) return KFbxProperty();
+    if (caseSensitive)
+        return properties->names.count(propertyName) != 0 ? KFbxProperty(this, propertyName) : KFbxProperty();
+    for (const std::string& p : properties->names)
+        if (strcasecmp(p.c_str(), propertyName) == 0) return KFbxProperty(this, p);
     return KFbxProperty();
 }
 
-void KFbxObject::AddProperty(const std::string& propertyName) {
-    if (!HasProperty(propertyName)) propertyNames.push_back(propertyName);
+bool KFbxObject::AddProperty(const std::string& propertyName) {
+    if (standardProperty(propertyName.c_str(), true) != nullptr) return false;
+    if (properties == nullptr) properties.reset(new Properties());
+    return properties->names.insert(propertyName).second;
 }
 
 bool KFbxObject::HasProperty(const std::string& propertyName, bool caseSensitive) const {
@@ -64,10 +62,12 @@ bool KFbxObject::HasProperty(const std::string& propertyName, bool caseSensitive
 void KFbxObject::ConnectPropertySrcObject(const std::string& propertyName, KFbxObject* source) {
     if (source == nullptr) return;
     AddProperty(propertyName);
-    propertySources[propertyName].push_back(source);
+    if (properties == nullptr) properties.reset(new Properties());
+    properties->sources[propertyName].add(source);
 }
 
-const std::vector<KFbxObject*>* KFbxObject::PropertySources(const std::string& propertyName) const {
-    auto found = propertySources.find(propertyName);
-    return found == propertySources.end() ? nullptr : &found->second;
+const FbxSourceList* KFbxObject::PropertySources(const std::string& propertyName) const {
+    if (properties == nullptr) return nullptr;
+    auto found = properties->sources.find(propertyName);
+    return found == properties->sources.end() ? nullptr : &found->second;
 }

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "fbxlargeblock.h"
 #include "kfbxiosettings.h"
 #include "kfbxobject.h"
 
-KFbxSdkManager::KFbxSdkManager() : ioSettings(nullptr) {}
+// A manager may load files for as long as it lives.
+KFbxSdkManager::KFbxSdkManager() : ioSettings(nullptr) { FbxLargeBlock::hold(); }
 
-KFbxSdkManager::~KFbxSdkManager() {}
+KFbxSdkManager::~KFbxSdkManager() {
+    objects.clear();  // their blocks go back before the pool may be let go of
+    FbxLargeBlock::letGo();
+}
 
 KFbxSdkManager* KFbxSdkManager::Create() { return new KFbxSdkManager(); }
 

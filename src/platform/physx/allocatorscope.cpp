@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -31,12 +32,28 @@ std::vector<NxUserAllocator*>& registry() {
 // simulation thread (perhaps this one, or waiting for the turn this thread
 // holds). So the program says what failed and ends at once; the physics
 // keeps nothing that is not rebuilt on the next start.
-[[noreturn]] void endForWantOfMemory(size_t size) {
-    std::fprintf(stderr, "Torvimo: out of memory in %s (%zu bytes asked for); the program ends.\n",
-                 tTask ? tTask : "the physics layer", size);
+[[noreturn]] void endForWantOfMemory(size_t size, const char* thrown = nullptr) {
+    std::fprintf(stderr, "Torvimo: out of memory in %s (%zu bytes asked for%s%s); the program ends.\n",
+                 tTask ? tTask : "the physics layer", size, thrown ? ", the allocator threw " : "",
+                 thrown ? thrown : "");
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
+}
+
+// An allocator refuses by returning null or, as operator new does, by
+// throwing; a throw goes no further than here, on any thread.
+char* takeBlock(NxUserAllocator& allocator, size_t bytes, size_t asked) {
+    char* block = nullptr;
+    try {
+        block = (char*)allocator.malloc((NxU32)bytes, NX_MEMORY_PERSISTENT);
+    } catch (const std::exception& e) {
+        endForWantOfMemory(asked, e.what());
+    } catch (...) {
+        endForWantOfMemory(asked, "an exception");
+    }
+    if (!block) endForWantOfMemory(asked);
+    return block;
 }
 
 // Before the caller's block: the allocator that gave the whole block, then
@@ -47,8 +64,7 @@ void* bulletAlloc(size_t size, int alignment) {
     size_t align = alignment > 0 ? (size_t)alignment : sizeof(void*);
     if (size > UINT32_MAX - kHeader - align) endForWantOfMemory(size);
     NxUserAllocator& allocator = AllocatorScope::current();
-    char* block = (char*)allocator.malloc((NxU32)(size + kHeader + align - 1), NX_MEMORY_PERSISTENT);
-    if (!block) endForWantOfMemory(size);
+    char* block = takeBlock(allocator, size + kHeader + align - 1, size);
     uintptr_t first = (uintptr_t)(block + kHeader);
     void** memory = (void**)((first + align - 1) / align * align);
     memory[-1] = block;

@@ -6,8 +6,9 @@
 // SDK is current when it is freed. While an AllocatorScope is alive on a
 // thread, that thread's blocks come from the scope's allocator; elsewhere
 // they come from the most recently created live SDK's allocator, or the heap.
-// An allocator that refuses a block ends the program with a console line
-// naming the scope's task: Bullet cannot go on without the block.
+// An allocator that refuses a block, returning null or throwing, ends the
+// program with a console line naming the scope's task: Bullet cannot go on
+// without the block.
 #include "NxUserAllocator.h"
 
 class AllocatorScope {

@@ -99,9 +99,7 @@ void BulletActor::buildBody() {
     btRigidBody::btRigidBodyConstructionInfo info(bulletMass, nullptr, shape,
                                                   kind == Dynamic ? localInertia : btVector3(0, 0, 0));
     body = new btRigidBody(info);
-    btTransform start = bodyTransformFor(pose);
-    body->setWorldTransform(start);
-    body->setInterpolationWorldTransform(start);
+    place(bodyTransformFor(pose));
     configureBody();
     if (keepShownPose) shown.transform = bodyTransformFor(shownPose);
 }
@@ -232,6 +230,14 @@ NxMat34 BulletActor::actorPoseFor(const btTransform& t) const {
     return toNx(btTransform(t.getBasis(), t(-centerOfMass)));
 }
 
+// Bullet turns the world inertia with the body only as a step moves it, so a
+// body placed turned would spin about its old axes until its next step.
+void BulletActor::place(const btTransform& t) {
+    body->setWorldTransform(t);
+    body->setInterpolationWorldTransform(t);
+    body->updateInertiaTensor();
+}
+
 bool BulletActor::showsKeptState() const { return body && scene.resultsPending(); }
 
 void BulletActor::settle() const { scene.waitForStep(); }
@@ -268,9 +274,7 @@ void BulletActor::editPose(Edit edit) {
     }
     NxMat34 live = livePose();
     edit(live);
-    btTransform t = bodyTransformFor(live);
-    body->setWorldTransform(t);
-    body->setInterpolationWorldTransform(t);
+    place(bodyTransformFor(live));
     moving = false;
     scene.world().updateSingleAabb(body);
     NxMat34 seen = actorPoseFor(shown.transform);

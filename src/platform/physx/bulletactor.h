@@ -112,6 +112,8 @@ private:
     void configureBody();
     void applyBodyFlags();
     btTransform bodyTransformFor(const NxMat34& pose) const;
+    // Puts the body there, its world inertia turned with it.
+    void place(const btTransform& bodyTransform);
     NxMat34 actorPoseFor(const btTransform& bodyTransform) const;
     // True while a step runs: reads then answer from the kept state.
     bool showsKeptState() const;

@@ -23,7 +23,7 @@ void StepJob::withdraw() {
     StepWorker::instance().waitFor(*this);
 }
 
-void StepJob::run() {
+void StepJob::run() noexcept {
     AllocatorScope scope(&allocator, "the physics step");
     work();
 }

@@ -35,15 +35,20 @@ public:
 
 private:
     friend class StepWorker;
+    friend class StepQueue;
     enum State { Idle, Queued, Running };
 
     StepJob(const StepJob&) = delete;
     StepJob& operator=(const StepJob&) = delete;
 
-    // By whoever holds the worker's turn.
-    void run();
+    // By whoever holds the worker's turn. The worker marks a run finished
+    // only when it returns, so it never throws: the allocation hooks end the
+    // program when memory is refused, and anything else ends it here rather
+    // than leave the scene waiting for a step that never finishes.
+    void run() noexcept;
 
     std::atomic<int> state{Idle};
+    StepJob* nextQueued = nullptr;  // the queue's link, under the worker's lock
     long runsOnThread = 0;  // counted by the worker under its lock
     long runsOnCaller = 0;
     NxUserAllocator& allocator;

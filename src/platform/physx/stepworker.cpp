@@ -1,7 +1,8 @@
 #include "stepworker.h"
 
-#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <pthread.h>
 
 #include "stepjob.h"
@@ -29,21 +30,35 @@ StepWorker& StepWorker::instance() {
 }
 
 void StepWorker::post(StepJob& job) {
-    bool runHereNow;
+    bool queued;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        runHereNow = stopped;
-        job.state.store(runHereNow ? StepJob::Running : StepJob::Queued, std::memory_order_relaxed);
-        if (!runHereNow) {
-            queue.push_back(&job);
-            if (!thread.joinable()) {
-                thread = std::thread(&StepWorker::run, this);
-                pthread_setname_np(thread.native_handle(), "simulation");
-            }
-        }
+        queued = !stopped && threadStarted();
+        job.state.store(queued ? StepJob::Queued : StepJob::Running, std::memory_order_relaxed);
+        if (queued) queue.pushBack(job);
     }
-    if (runHereNow) runTaken(job, std::unique_lock<std::mutex>(turn, std::defer_lock));
-    else wake.notify_one();
+    if (queued) wake.notify_one();
+    else runTaken(job, std::unique_lock<std::mutex>(turn, std::defer_lock));
+}
+
+// The thread's stack is the one large block it needs; in a tight address
+// space it may not be had. The game then goes on with its steps run in
+// simulate, as a scene made without a thread of its own runs them.
+bool StepWorker::threadStarted() {
+    if (thread.joinable()) return true;
+    if (threadless) return false;
+    try {
+        thread = std::thread(&StepWorker::run, this);
+    } catch (const std::exception& e) {
+        threadless = true;
+        std::fprintf(stderr,
+                     "Torvimo: the simulation thread cannot start (%s); physics steps run on the calling thread "
+                     "instead.\n",
+                     e.what());
+        return false;
+    }
+    pthread_setname_np(thread.native_handle(), "simulation");
+    return true;
 }
 
 void StepWorker::runHere(StepJob& job) {
@@ -64,7 +79,7 @@ bool StepWorker::finishHere(StepJob& job, bool waitForTurn) {
         int state = job.state.load(std::memory_order_relaxed);
         if (state != StepJob::Queued) return state == StepJob::Idle;
         if (!waitForTurn && !turnHeld.try_lock()) return false;
-        queue.erase(std::find(queue.begin(), queue.end(), &job));
+        queue.remove(job);
         job.state.store(StepJob::Running, std::memory_order_relaxed);
     }
     runTaken(job, std::move(turnHeld));
@@ -74,7 +89,7 @@ bool StepWorker::finishHere(StepJob& job, bool waitForTurn) {
 void StepWorker::withdraw(StepJob& job) {
     std::lock_guard<std::mutex> lock(mutex);
     if (job.state.load(std::memory_order_relaxed) != StepJob::Queued) return;
-    queue.erase(std::find(queue.begin(), queue.end(), &job));
+    queue.remove(job);
     job.state.store(StepJob::Idle, std::memory_order_release);
 }
 
@@ -106,8 +121,7 @@ void StepWorker::run() {
     for (;;) {
         wake.wait(lock, [this] { return stopped || !queue.empty(); });
         if (queue.empty()) return;
-        StepJob* job = queue.front();
-        queue.erase(queue.begin());
+        StepJob* job = &queue.popFront();
         job->state.store(StepJob::Running, std::memory_order_relaxed);
         lock.unlock();
         {

@@ -6,11 +6,14 @@
 // Whoever runs a step, the thread or a caller (a scene stepped inside
 // simulate among them), holds the turn while it runs, so two scenes never
 // step at the same time. The thread starts with the first job and ends at
-// process exit, after every job handed to it has run.
+// process exit, after every job handed to it has run. A thread that cannot
+// start (no room for its stack) is said once on the console, and every step
+// then runs where it is posted.
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <vector>
+
+#include "stepqueue.h"
 
 class StepJob;
 
@@ -18,7 +21,8 @@ class StepWorker {
 public:
     static StepWorker& instance();
 
-    // Queues the job for the thread; after exit it runs at once, here.
+    // Queues the job for the thread; after exit, or without a thread, it
+    // runs at once, here.
     void post(StepJob& job);
     // Runs the job here, now, waiting for the turn.
     void runHere(StepJob& job);
@@ -38,6 +42,8 @@ private:
     StepWorker& operator=(const StepWorker&) = delete;
 
     void run();
+    // Under the mutex: true once the thread runs, started here if need be.
+    bool threadStarted();
     // The job is Running and out of the queue: runs it on the calling
     // thread under the turn (taken here unless already held).
     void runTaken(StepJob& job, std::unique_lock<std::mutex> turnHeld);
@@ -49,7 +55,8 @@ private:
     std::mutex turn;   // held by whoever runs a step
     std::condition_variable wake;
     std::condition_variable done;
-    std::vector<StepJob*> queue;
+    StepQueue queue;
     bool stopped = false;
+    bool threadless = false;  // the thread could not start
     std::thread thread;
 };

@@ -1,5 +1,5 @@
-// The import gives each mesh the diffuse textures of its materials as GL
-// textures; the last texture found wins.
+// The import gives each mesh the diffuse texture of its materials as a GL
+// texture; the last texture found wins, and only it is loaded.
 #include <GL/glew.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "assets/image.h"
 #include "assets/model.h"
 #include "assets/modelimporter.h"
+#include "platform/fbx/fbxtestwriter.h"
 #include "support/consolecapture.h"
 #include "support/glcontext.h"
 #include "assets/testfiles.h"
@@ -53,6 +54,34 @@ TEST(ModelImporterGl, TheLastDiffuseTextureOfTheLastMaterialWins) {
     ASSERT_NE(shiny, nullptr);
     EXPECT_EQ(shiny->texture, 0u);
     EXPECT_EQ(shiny->getImage(), nullptr);
+}
+
+// Each texture found would replace the one before it at once, so only the
+// one that stands is loaded: a material naming 300 missing pictures and then
+// one that is there reports none of the missing ones and shows the last.
+TEST(ModelImporterGl, LoadsOnlyTheTextureThatStands) {
+    if (!testsupport::ensureGlContext()) GTEST_SKIP() << "no GL context";
+    const std::string picture = testfiles::scratchPath("stands.bmp");
+    writePicture(picture.c_str(), 4, 2);
+    fbxtest::SceneRecords scene;
+    const int64_t node = scene.addNode("Painted", 0);
+    scene.addMesh(node, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3});
+    const int64_t material = scene.addMaterial(node, "Many");
+    for (int i = 0; i < 300; ++i) scene.addTexture(material, "DiffuseColor", "fbxtest_missing" + std::to_string(i) + ".png");
+    scene.addTexture(material, "DiffuseColor", picture);
+    const std::string path = testfiles::scratchPath("textures.fbx");
+    fbxtest::saveFile(path, fbxtest::writeBinary(scene.records(), {7400, true}));
+
+    ModelImporter importer;
+    testsupport::ConsoleCapture capture;
+    importer.loadFile(path.c_str(), false);
+    const std::string console = capture.finish();
+    std::remove(picture.c_str());
+    EXPECT_EQ(console.find("fbxtest_missing"), std::string::npos) << console.substr(0, 400);
+    ASSERT_NE(importer.firstModel, nullptr);
+    ASSERT_NE(importer.firstModel->getImage(), nullptr);
+    EXPECT_EQ(importer.firstModel->getImage()->getWidth(), 4);
+    EXPECT_TRUE(glIsTexture(importer.firstModel->texture));
 }
 
 // Every model file of the game, textures included, as Assimp reads it.

@@ -124,9 +124,11 @@ TEST_F(LevelScenario, ForwardPushIsTwelveTenthsOfTheOthersAndKeysHeldTogetherAdd
     EXPECT_NEAR(std::atan2(-12.0f, 10.0f), std::atan2(both.z, both.x), 0.01f);
 }
 
+// The view of the last update follows the ball where that frame's pose copy
+// puts it, the pose the next frame would draw: the ball still falls onto the
+// floor then, so a view a step behind it would miss.
 TEST_F(LevelScenario, MouseTurnsTheCameraAThirdOfADegreeAUnitAndTheViewFollowsTheBall) {
-    glm::mat4 expected(1.0f);
-    play([&expected](Level& l, GameDriver& d) {
+    play([](Level& l, GameDriver& d) {
         if (d.frame() == 1) {
             EXPECT_EQ(0.0f, l.yaw);
             EXPECT_EQ(0.0f, l.pitch);
@@ -136,15 +138,15 @@ TEST_F(LevelScenario, MouseTurnsTheCameraAThirdOfADegreeAUnitAndTheViewFollowsTh
             EXPECT_FLOAT_EQ(10.0f, l.yaw);
             EXPECT_FLOAT_EQ(2.0f, l.pitch);
             d.hold(GLFW_KEY_ESC);
-            float r = static_cast<float>(10.0 / 180.0 * 3.1415927410125732);
-            glm::vec3 dir = glm::normalize(glm::vec3(std::cos(r), 0.4f, std::sin(r)));
-            const NxVec3& b = l.ball->pose.t;
-            glm::vec3 cam(-b.x + 28 * dir.z, -b.y - 14, -b.z - 28 * dir.x);
-            expected = glm::rotate(glm::mat4(1.0f), glm::radians(2.0f), glm::vec3(1, 0, 0));
-            expected = glm::rotate(expected, glm::radians(10.0f), glm::vec3(0, 1, 0));
-            expected = glm::translate(expected, cam);
         }
     });
+    float r = static_cast<float>(10.0 / 180.0 * 3.1415927410125732);
+    glm::vec3 dir = glm::normalize(glm::vec3(std::cos(r), 0.4f, std::sin(r)));
+    const NxVec3& b = level->ball->pose.t;
+    glm::vec3 cam(-b.x + 28 * dir.z, -b.y - 14, -b.z - 28 * dir.x);
+    glm::mat4 expected = glm::rotate(glm::mat4(1.0f), glm::radians(2.0f), glm::vec3(1, 0, 0));
+    expected = glm::rotate(expected, glm::radians(10.0f), glm::vec3(0, 1, 0));
+    expected = glm::translate(expected, cam);
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) EXPECT_NEAR(expected[c][r], level->renderer->view[c][r], 1e-4f);
 }

@@ -130,8 +130,7 @@ std::vector<Leg> Routes::level1() {
 }
 
 std::vector<Leg> Routes::offTheEdge() {
-    // Off the edge at x 260, then no further east: the camera stays inside
-    // the sky box while the ball falls.
+    // Off the edge at x 260, then no further east.
     return {landed(-15.0f), Leg::rest(275.0f, 40.0f).named("east, over the edge")};
 }
 

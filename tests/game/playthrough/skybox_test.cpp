@@ -1,12 +1,12 @@
-// The sky box behind everything the camera sees before a level is built
-// again: falls past every edge of both levels, followed frame by frame until
-// the level is lost, and U held for a second over the highest floors, with
-// the camera turning meanwhile.
+// The sky behind everything the camera sees before a level is built again:
+// falls past every edge of both levels, followed frame by frame until the
+// level is lost, and U held for a second over the highest floors, with the
+// camera turning meanwhile.
 // The frame is cleared to a colour nothing in the game has; a pixel of it is
-// one where the camera left the box or the box left the far plane.
-// The camera takes turns: a second turned to the box's farthest corner,
-// where the far plane cuts first, then a second spinning round, where a view
-// out of the level finds the box's near walls.
+// one the sky left empty: where the box did not stand around the eye, or
+// the view volume cut it.
+// The camera takes turns: a second turned to one of the box's corners,
+// where the far plane would cut first, then a second spinning round.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,10 +35,10 @@ const unsigned char kClear[3] = {255, 0, 255};
 
 // Where the ball is put on the level's first frame, and how it moves then.
 // Falls start past an outer wall at the top of a hop of U (a second held
-// over the floor inside) or past an open edge, drifting outward slowly, up
-// to 9 past the walls by the time the level is lost (the box allows 10); the
-// two corners of each level where they start lie on all four edges, and
-// between them they reach the box's extremes: x and z both ways, y down.
+// over the floor inside) or past an open edge, drifting outward slowly or
+// at the speed of a roll; the two corners of each level where they start
+// lie on all four edges, and between them they reach x and z both ways and
+// y down.
 struct SkyCase {
     const char* name;
     const char* testName;
@@ -66,7 +66,7 @@ const SkyCase kCases[] = {
     {"level 1, U on island I3's north-east corner",
      "Level1UOnAnIsland", 1, {188, 97.5f, 92}, {0, 0, 0}, true},
     // At the speed a ball rolled from the start reaches, a fall carries the
-    // camera hundreds past the walls: the box goes along.
+    // camera hundreds past the walls.
     {"level 0, off the open east edge at a roll's speed",
      "Level0OpenEastEdgeAtSpeed", 0, {261.5f, -14, 100}, {61, 0, 0}, false},
     {"level 1, past the south-east corner at speed",
@@ -103,10 +103,9 @@ double wrapDegrees(double a) {
 }
 
 // Mouse movement that turns the camera to the sky box's corner farthest from
-// it, where the far plane cuts first; looking across the level puts the
-// camera behind the ball, on the far side from the level, where it leaves
-// the box first. (Yaw 0 looks along -z; a positive pitch looks down; a
-// pixel of mouse movement turns the camera by a third of a degree.)
+// it, where the far plane would cut first. (Yaw 0 looks along -z; a positive
+// pitch looks down; a pixel of mouse movement turns the camera by a third of
+// a degree.)
 void lookAtFarthestCorner(testsupport::GameDriver& driver, const Level& level, const std::vector<glm::dvec3>& corners) {
     const glm::dvec3 camera(-level.cameraX, -level.cameraY, -level.cameraZ);
     glm::dvec3 target = corners[0];

@@ -13,37 +13,57 @@ namespace {
 
 const uint64_t kMiB = uint64_t(1) << 20;
 
-TEST(FbxImportBudget, AllowsSixtyFourTimesTheFileBetweenTheFloorAndTheCap) {
+TEST(FbxImportBudget, AllowsItsBytesAFileByteBetweenTheFloorAndTheCap) {
+    const uint64_t binary = FbxImportBudget::kBinaryBytesPerFileByte, text = FbxImportBudget::kTextBytesPerFileByte;
     const struct {
-        uint64_t fileBytes, limit;
+        uint64_t fileBytes;
+        FbxImportBudget::Encoding encoding;
+        uint64_t limit;
     } cases[] = {
-        {0, 64 * kMiB},
-        {300 * 1024, 64 * kMiB},
-        {kMiB, 64 * kMiB},
-        {3 * kMiB, 192 * kMiB},
-        {40 * kMiB, 2560 * kMiB},
-        {64 * kMiB, 4096 * kMiB},
-        {5000 * kMiB, 4096 * kMiB},
-        {uint64_t(1) << 62, 4096 * kMiB},
+        {0, FbxImportBudget::Binary, 64 * kMiB},
+        {300 * 1024, FbxImportBudget::Binary, 64 * kMiB},
+        {kMiB, FbxImportBudget::Binary, 64 * kMiB},
+        {3 * kMiB, FbxImportBudget::Binary, 3 * binary * kMiB},
+        {40 * kMiB, FbxImportBudget::Binary, 40 * binary * kMiB},
+        {4096 / binary * kMiB + kMiB, FbxImportBudget::Binary, 4096 * kMiB},
+        {5000 * kMiB, FbxImportBudget::Binary, 4096 * kMiB},
+        {uint64_t(1) << 62, FbxImportBudget::Binary, 4096 * kMiB},
+        {3 * kMiB, FbxImportBudget::Text, 64 * kMiB},
+        {10 * kMiB, FbxImportBudget::Text, 10 * text * kMiB},
+        {40 * kMiB, FbxImportBudget::Text, 40 * text * kMiB},
+        {uint64_t(1) << 62, FbxImportBudget::Text, 4096 * kMiB},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.fileBytes);
-        EXPECT_EQ(FbxImportBudget(c.fileBytes).limit(), c.limit);
+        SCOPED_TRACE(std::to_string(c.fileBytes) + (c.encoding == FbxImportBudget::Text ? " text" : " binary"));
+        EXPECT_EQ(FbxImportBudget(c.fileBytes, c.encoding).limit(), c.limit);
     }
+    EXPECT_LT(text, binary) << "text holds no compressed arrays";
     EXPECT_EQ(FbxImportBudget().limit(), FbxImportBudget::kCapBytes) << "without a file, the cap";
 }
 
+// The refusal names what was counted, kind by kind, with the request that
+// did not fit added to its kind.
 TEST(FbxImportBudget, CountsUpToItsLimitAndRefusesWhatWouldPassIt) {
-    FbxImportBudget budget(kMiB);
-    EXPECT_TRUE(budget.take(60 * kMiB));
-    EXPECT_FALSE(budget.take(4 * kMiB + 1));
+    FbxImportBudget budget(kMiB, FbxImportBudget::Binary);
+    EXPECT_TRUE(budget.take(40 * kMiB, FbxImportBudget::Records));
+    EXPECT_TRUE(budget.take(12 * kMiB, FbxImportBudget::Strings));
+    EXPECT_TRUE(budget.take(8 * kMiB, FbxImportBudget::SceneObjects));
+    EXPECT_FALSE(budget.take(4 * kMiB + 1, FbxImportBudget::Models));
     EXPECT_EQ(budget.taken(), 60 * kMiB) << "a refused request counts nothing";
-    EXPECT_EQ(budget.refusal(), "its arrays would take 64.0 MiB or more, and a file of 1.0 MiB may build at most 64.0 MiB");
-    EXPECT_FALSE(budget.take(UINT64_MAX));
-    EXPECT_TRUE(budget.take(4 * kMiB));
+    EXPECT_EQ(budget.taken(FbxImportBudget::Models), 0u);
+    EXPECT_EQ(budget.refusal(),
+              "it would build 64.0 MiB or more (records 40.0 MiB, strings 12.0 MiB, scene objects 8.0 MiB, Models "
+              "4.0 MiB), and a binary file of 1.0 MiB may build at most 64.0 MiB");
+    EXPECT_FALSE(budget.take(UINT64_MAX, FbxImportBudget::Arrays));
+    EXPECT_TRUE(budget.take(4 * kMiB, FbxImportBudget::Arrays));
     EXPECT_EQ(budget.taken(), budget.limit());
-    EXPECT_FALSE(budget.take(1));
-    EXPECT_TRUE(budget.take(0));
+    EXPECT_EQ(budget.taken(FbxImportBudget::Arrays), 4 * kMiB);
+    EXPECT_FALSE(budget.take(1, FbxImportBudget::Records));
+    EXPECT_TRUE(budget.take(0, FbxImportBudget::Records));
+
+    FbxImportBudget text(10 * kMiB, FbxImportBudget::Text);
+    EXPECT_FALSE(text.take(UINT64_MAX, FbxImportBudget::Arrays));
+    EXPECT_NE(text.refusal().find("and a text file of 10.0 MiB may build at most"), std::string::npos) << text.refusal();
 }
 
 // A file in one form a reader meets, and what reading it must count at
@@ -106,19 +126,20 @@ TEST(FbxImportBudget, HasTheReadersRefuseWhatWouldPassIt) {
     for (const CountedFile& file : countedFiles()) {
         SCOPED_TRACE(file.label);
         std::string error;
-        FbxImportBudget measured(file.bytes.size());
+        const FbxImportBudget::Encoding encoding = file.text ? FbxImportBudget::Text : FbxImportBudget::Binary;
+        FbxImportBudget measured(file.bytes.size(), encoding);
         ASSERT_TRUE(parseCounted(file, measured, error)) << error;
         const uint64_t needed = measured.taken();
         EXPECT_GE(needed, file.least);
         EXPECT_LE(needed, file.most);
 
-        FbxImportBudget roomy(file.bytes.size());
-        roomy.take(roomy.limit() - needed);
+        FbxImportBudget roomy(file.bytes.size(), encoding);
+        roomy.take(roomy.limit() - needed, FbxImportBudget::Records);
         EXPECT_TRUE(parseCounted(file, roomy, error)) << error;
         EXPECT_EQ(roomy.taken(), roomy.limit());
 
-        FbxImportBudget tight(file.bytes.size());
-        tight.take(tight.limit() - needed + 1);
+        FbxImportBudget tight(file.bytes.size(), encoding);
+        tight.take(tight.limit() - needed + 1, FbxImportBudget::Records);
         EXPECT_FALSE(parseCounted(file, tight, error));
         EXPECT_EQ(error.rfind(tight.refusal(), 0), 0u) << error;
     }

@@ -19,17 +19,18 @@ namespace {
 const size_t kLargePage = FbxLargeBlock::kLargePage;
 
 // Maps blocks from the large page's size up for one test, in every build
-// (builds with an address checker otherwise map none), and gives back what
-// the test left kept.
+// (builds with an address checker otherwise map none), holds the pool as an
+// importer does while it may load, and gives back what the test left kept.
 class MappedBlocks : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = FbxLargeBlock::threshold();
         FbxLargeBlock::setThreshold(kLargePage);
         giveBackKept();
+        FbxLargeBlock::hold();
     }
     void TearDown() override {
-        giveBackKept();
+        FbxLargeBlock::letGo();
         FbxLargeBlock::setThreshold(saved);
     }
     // Loads that reuse nothing, as many as a kept block outlives.
@@ -187,6 +188,23 @@ TEST_F(MappedBlocks, KeepsAtMostTheBoundedBlocksAndBytes) {
     EXPECT_EQ(FbxLargeBlock::keptBytes(), big);
 }
 
+// Kept blocks serve loads while anything that loads holds the pool; when
+// the last holder lets go they are all given back at once, and a block
+// released while nothing holds the pool is not kept.
+TEST_F(MappedBlocks, GivesBackEveryKeptBlockWhenTheLastHolderLetsGo) {
+    FbxLargeBlock::hold();  // a second importer
+    FbxLargeBlock::release(filled(2 * kLargePage, 1), 2 * kLargePage);
+    FbxLargeBlock::letGo();
+    EXPECT_EQ(FbxLargeBlock::keptBytes(), 2 * kLargePage) << "one holder is left";
+    FbxLargeBlock::letGo();
+    EXPECT_EQ(FbxLargeBlock::keptBytes(), 0u) << "the last one let go";
+    FbxLargeBlock::release(filled(kLargePage, 2), kLargePage);
+    EXPECT_EQ(FbxLargeBlock::keptBytes(), 0u) << "released while nothing holds the pool";
+    FbxLargeBlock::hold();  // as the fixture left it
+    FbxLargeBlock::release(filled(kLargePage, 3), kLargePage);
+    EXPECT_EQ(FbxLargeBlock::keptBytes(), kLargePage) << "held again";
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // The address checker sees a write past a mapped block's request into the
 // rest of its pages, and a write into a block kept after its release.
@@ -223,6 +241,7 @@ TEST_F(MappedBlocks, GivesBackKeptBlocksBeforeARequestFails) {
 // Blocks handed out before the threshold changes are released by the path
 // they came from.
 TEST(FbxLargeBlock, ReleasesBlocksByTheirOwnPathAfterTheThresholdChanges) {
+    FbxLargeBlock::hold();
     const size_t saved = FbxLargeBlock::threshold();
     FbxLargeBlock::setThreshold(SIZE_MAX);
     void* heap = FbxLargeBlock::allocate(kLargePage);
@@ -238,6 +257,7 @@ TEST(FbxLargeBlock, ReleasesBlocksByTheirOwnPathAfterTheThresholdChanges) {
     }
     FbxLargeBlock::setThreshold(saved);
     EXPECT_EQ(FbxLargeBlock::keptBytes(), 0u);
+    FbxLargeBlock::letGo();
 }
 
 } // namespace

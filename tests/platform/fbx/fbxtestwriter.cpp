@@ -254,15 +254,22 @@ int64_t SceneRecords::addNode(const std::string& name, int64_t parent, const dou
     return id;
 }
 
-void SceneRecords::connect(int64_t child, int64_t parent) {
-    connections.add("C", {Value::s("OO"), Value::l(child), Value::l(parent)});
+void SceneRecords::connect(int64_t child, int64_t parent, const std::string& property) {
+    if (property.empty())
+        connections.add("C", {Value::s("OO"), Value::l(child), Value::l(parent)});
+    else
+        connections.add("C", {Value::s("OP"), Value::l(child), Value::l(parent), Value::s(property)});
 }
 
-void SceneRecords::addProperty(int64_t node, std::vector<Value> values) {
-    for (Record& model : objects.children)
-        if (model.name == "Model" && model.values[0].integer == node)
-            for (Record& properties : model.children)
-                if (properties.name == "Properties70") properties.add("P", std::move(values));
+void SceneRecords::addProperty(int64_t object, std::vector<Value> values) {
+    for (Record& record : objects.children) {
+        if (record.values[0].integer != object) continue;
+        auto properties = std::find_if(record.children.begin(), record.children.end(),
+                                       [](const Record& r) { return r.name == "Properties70"; });
+        Record& list = properties != record.children.end() ? *properties : record.add("Properties70");
+        list.add("P", std::move(values));
+        return;
+    }
 }
 
 void SceneRecords::breakLastTranslation() {
@@ -288,20 +295,29 @@ void SceneRecords::addAttribute(int64_t node, const std::string& subclass) {
     connections.add("C", {Value::s("OO"), Value::l(id), Value::l(node)});
 }
 
+int64_t SceneRecords::addObject(const std::string& kind, const std::string& name, const std::string& subclass) {
+    const int64_t id = nextId++;
+    objects.add(kind, {Value::l(id), Value::name(kind, name), Value::s(subclass)});
+    return id;
+}
+
 int64_t SceneRecords::addMaterial(int64_t node, const std::string& name) {
     int64_t id = nextId++;
     Record& material = objects.add("Material", {Value::l(id), Value::name("Material", name), Value::s("")});
     material.add("ShadingModel", {Value::s("lambert")});
-    connections.add("C", {Value::s("OO"), Value::l(id), Value::l(node)});
+    if (node >= 0) connect(id, node);
     return id;
 }
 
-void SceneRecords::addTexture(int64_t material, const std::string& property, const std::string& relativeFileName) {
+int64_t SceneRecords::addTexture(int64_t owner, const std::string& property, const std::string& relativeFileName,
+                                 const std::string& objectName) {
     int64_t id = nextId++;
-    Record& texture = objects.add("Texture", {Value::l(id), Value::name("Texture", relativeFileName), Value::s("")});
+    const std::string name = objectName.empty() ? relativeFileName : objectName;
+    Record& texture = objects.add("Texture", {Value::l(id), Value::name("Texture", name), Value::s("")});
     texture.add("FileName", {Value::s(relativeFileName)});
     texture.add("RelativeFilename", {Value::s(relativeFileName)});
-    connections.add("C", {Value::s("OP"), Value::l(id), Value::l(material), Value::s(property)});
+    connect(id, owner, property);
+    return id;
 }
 
 std::vector<Record> SceneRecords::records() const { return {header, objects, connections}; }

@@ -79,19 +79,29 @@ public:
     int64_t addNode(const std::string& name, int64_t parent, const double translation[3] = nullptr,
                     const double rotation[3] = nullptr, const double scaling[3] = nullptr,
                     const std::string& subclass = "Mesh", int64_t id = 0);
-    // One more object-to-object connection (0 is the root, at either end).
-    void connect(int64_t child, int64_t parent);
-    // One more property of the node, its values as given (after the name
-    // and type that a P record starts with, when it has them).
-    void addProperty(int64_t node, std::vector<Value> values);
+    // One more object-to-object connection (0 is the root, at either end),
+    // or, with a property, object to the parent's property.
+    void connect(int64_t child, int64_t parent, const std::string& property = "");
+    // One more property of the object (a node or a material), its values as
+    // given (after the name and type that a P record starts with, when it
+    // has them).
+    void addProperty(int64_t object, std::vector<Value> values);
     // Leaves the last node's "Lcl Translation" without its numbers.
     void breakLastTranslation();
     // A mesh attribute of the node; returns the Geometry record to add layers to.
     Record& addMesh(int64_t node, const std::vector<double>& vertices, const std::vector<int32_t>& polygonVertexIndex);
     // A node attribute of another kind ("Camera", "Light", "Null", ...).
     void addAttribute(int64_t node, const std::string& subclass);
+    // An object of that kind (`Material`, `Texture`, ...) with no contents,
+    // linked to nothing; returns its id.
+    int64_t addObject(const std::string& kind, const std::string& name, const std::string& subclass = "");
+    // A material of the node (a negative id for none); returns its id.
     int64_t addMaterial(int64_t node, const std::string& name);
-    void addTexture(int64_t material, const std::string& property, const std::string& relativeFileName);
+    // A texture linked to a property of the material, or, with no property,
+    // to the object itself (as older files link a texture to its node); its
+    // object name is the file name unless one is given. Returns its id.
+    int64_t addTexture(int64_t owner, const std::string& property, const std::string& relativeFileName,
+                       const std::string& objectName = "");
     std::vector<Record> records() const;
     // The same scene in the layout of FBX 6.x: objects known by name, each
     // mesh inside its node's Model record, `Connect` records by name, and

@@ -152,6 +152,78 @@ INSTANTIATE_TEST_SUITE_P(Fbx, EveryEncoding,
                          ::testing::Values(Text, Binary32, Binary64Zlib, Binary32BigEndian, Binary64ZlibBigEndian),
                          encodingName);
 
+// The file forms that write the same scene with and without ids.
+std::vector<std::vector<uint8_t>> everyLayout(const SceneRecords& s) {
+    const std::vector<Record> records7 = s.records(), records6 = s.records6();
+    const std::string text7 = fbxtest::writeText(records7), text6 = fbxtest::writeText(records6, 6);
+    return {std::vector<uint8_t>(text7.begin(), text7.end()), fbxtest::writeBinary(records7, {7400, true}),
+            std::vector<uint8_t>(text6.begin(), text6.end()), fbxtest::writeBinary(records6, {6100, false})};
+}
+
+std::vector<std::string> namesOf(const KFbxObject* owner, const KFbxProperty* property, const kFbxClassId& id) {
+    std::vector<std::string> names;
+    const int count = property ? property->GetSrcObjectCount(id) : owner->GetSrcObjectCount(id);
+    for (int i = 0; i < count; ++i)
+        names.push_back((property ? property->GetSrcObject(id, i) : owner->GetSrcObject(id, i))->GetName());
+    return names;
+}
+
+// A file may write a link more than once: the objects connected to another
+// (a node's materials, a property's textures, a node's own textures) are
+// each connected once, in the order of their first link.
+TEST_F(SdkFixture, ConnectsEachPairOnceInTheOrderOfItsFirstLink) {
+    SceneRecords s;
+    const int64_t body = s.addNode("Body", 0);
+    const int64_t paint = s.addMaterial(body, "Paint"), second = s.addMaterial(body, "Second");
+    s.connect(paint, body);
+    s.connect(second, body);
+    s.connect(paint, body);
+    const int64_t first = s.addTexture(paint, "DiffuseColor", "first.png");
+    s.addTexture(paint, "DiffuseColor", "later.png");
+    s.connect(first, paint, "DiffuseColor");
+    const int64_t lamp = s.addNode("Lamp", 0, nullptr, nullptr, nullptr, "Null");
+    s.connect(s.addTexture(lamp, "", "own.png"), lamp);
+    for (const std::vector<uint8_t>& file : everyLayout(s)) {
+        ASSERT_TRUE(import(file)) << importer->GetLastErrorString();
+        KFbxNode* node = rootChild(0);
+        EXPECT_EQ(namesOf(node, nullptr, KFbxSurfaceMaterial::ClassId), (std::vector<std::string>{"Paint", "Second"}));
+        const KFbxProperty diffuse = node->GetMaterial(0)->FindProperty(KFbxSurfaceMaterial::sDiffuse);
+        EXPECT_EQ(namesOf(nullptr, &diffuse, KFbxTexture::ClassId),
+                  (std::vector<std::string>{"first.png", "later.png"}));
+        KFbxSurfaceMaterial* made = rootChild(1)->GetMaterial(0);
+        ASSERT_NE(made, nullptr);
+        const KFbxProperty own = made->FindProperty(KFbxSurfaceMaterial::sDiffuse);
+        EXPECT_EQ(namesOf(nullptr, &own, KFbxTexture::ClassId), (std::vector<std::string>{"own.png"}));
+    }
+}
+
+// Every property name a material's file lists is found by its name, once,
+// beside the standard ones every material has.
+TEST_F(SdkFixture, FindsEveryPropertyAMaterialLists) {
+    SceneRecords s;
+    const int64_t material = s.addMaterial(s.addNode("Body", 0), "Named");
+    const int count = 3000;
+    for (int i = 0; i < count; ++i)
+        s.addProperty(material, {Value::s("Custom" + std::to_string(i)), Value::s("double"), Value::s("Number"),
+                                 Value::s("A"), Value::d(i)});
+    s.addProperty(material, {Value::s("Custom7"), Value::s("double"), Value::s("Number"), Value::s("A"), Value::d(0)});
+    s.addProperty(material, {Value::s("DiffuseColor"), Value::s("Color"), Value::s(""), Value::s("A"), Value::d(1),
+                             Value::d(1), Value::d(1)});
+    for (const std::vector<uint8_t>& file : everyLayout(s)) {
+        ASSERT_TRUE(import(file)) << importer->GetLastErrorString();
+        const KFbxSurfaceMaterial* named = rootChild(0)->GetMaterial(0);
+        int missing = 0;
+        for (int i = 0; i < count; ++i) missing += !named->FindProperty(("Custom" + std::to_string(i)).c_str()).IsValid();
+        EXPECT_EQ(missing, 0);
+        EXPECT_FALSE(named->FindProperty(("Custom" + std::to_string(count)).c_str()).IsValid());
+        EXPECT_FALSE(named->FindProperty("custom7").IsValid());
+        EXPECT_STREQ(named->FindProperty("custom7", false).GetName(), "Custom7");
+        EXPECT_TRUE(named->FindProperty("ReflectionFactor").IsValid()) << "a standard property";
+        EXPECT_STREQ(named->FindProperty("diffusecolor", false).GetName(), "DiffuseColor");
+        EXPECT_FALSE(rootChild(0)->FindProperty("Custom7").IsValid()) << "the node has none of them";
+    }
+}
+
 TEST_F(SdkFixture, OrdersChildrenByConnectionAndNamesAttributeKinds) {
     SceneRecords s;
     const char* kinds[] = {"Marker", "LimbNode", "Camera", "Light", "TrimNurbsSurface", "Boundary", "Null", "Unheard"};

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 #include <cstring>
 
 #include "physxtestkit.h"
@@ -264,4 +267,138 @@ TEST(Bodies, SameInputsGiveBitIdenticalPoses) {
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(std::memcmp(&first[i], &second[i], sizeof(NxMat34)), 0) << "actor " << i;
     EXPECT_GT(first[0].t.z, 5.0f);  // the ball did move
+}
+
+namespace {
+
+NxActor* makeBody(TestScene& world, const std::vector<NxShapeDesc*>& shapes, const NxMat34& pose) {
+    NxBodyDesc body;
+    NxActorDesc actor;
+    for (NxShapeDesc* shape : shapes) actor.shapes.pushBack(shape);
+    actor.body = &body;
+    actor.density = 4.0f;
+    actor.globalPose = pose;
+    return world.scene->createActor(actor);
+}
+
+NxActor* flatBox(TestScene& world, const NxMat34& pose) {
+    NxBoxShapeDesc box;
+    box.dimensions.set(1, 0.15f, 0.5f);
+    return makeBody(world, {&box}, pose);
+}
+
+// A compound whose centre of mass lies off the actor's origin, along x, so
+// that its inertia stays diagonal in the actor's frame.
+NxActor* boxWithABallAtOneEnd(TestScene& world, const NxMat34& pose) {
+    NxBoxShapeDesc box;
+    box.dimensions.set(1, 0.15f, 0.5f);
+    NxSphereShapeDesc ball;
+    ball.radius = 0.4f;
+    ball.localPose.t.set(1.4f, 0, 0);
+    return makeBody(world, {&box, &ball}, pose);
+}
+
+// The same flat box as a cooked hull, its centre half a unit along x.
+NxActor* offCentreHull(TestScene& world, const NxMat34& pose) {
+    float corners[8][3];
+    for (int i = 0; i < 8; ++i) {
+        corners[i][0] = (i & 1 ? 1.0f : -1.0f) + 0.5f;
+        corners[i][1] = i & 2 ? 0.15f : -0.15f;
+        corners[i][2] = i & 4 ? 0.5f : -0.5f;
+    }
+    NxConvexMeshDesc hull;
+    hull.numVertices = 8;
+    hull.pointStrideBytes = sizeof(corners[0]);
+    hull.points = corners;
+    hull.flags = NX_CF_COMPUTE_CONVEX;
+    physxtest::ByteStream cooked;
+    if (!NxCookConvexMesh(hull, cooked)) return nullptr;
+    NxConvexShapeDesc shape;
+    shape.meshData = world.sdk->createConvexMesh(cooked);
+    return makeBody(world, {&shape}, pose);
+}
+
+NxMat33 quarterTurnAboutZ() {
+    NxMat33 m;
+    m.setRow(0, NxVec3(0, -1, 0));
+    m.setRow(1, NxVec3(1, 0, 0));
+    return m;
+}
+
+// The spin an angular impulse gives: turned into the body's own axes,
+// divided by its inertia about them, and turned back.
+NxVec3 spinFrom(const NxActor& body, const NxVec3& impulse) {
+    NxMat33 turn = body.getGlobalOrientation();
+    NxVec3 own = turn.multiplyByTranspose(impulse);
+    NxVec3 inertia = body.getMassSpaceInertiaTensor();
+    return turn * NxVec3(own.x / inertia.x, own.y / inertia.y, own.z / inertia.z);
+}
+
+void expectSpin(const NxVec3& got, const NxVec3& want, const std::string& what) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-4f) << what << ", axis " << i;
+}
+
+} // namespace
+
+// A body turned, however it came to be turned, spins about its turned axes
+// from the first push on: Bullet keeps the world inertia of the body's last
+// step until its next one unless the layer brings it up to date.
+TEST(Bodies, ATurnedBodySpinsAboutItsTurnedAxesFromTheFirstPush) {
+    struct Shape {
+        const char* what;
+        NxActor* (*make)(TestScene&, const NxMat34&);
+    };
+    const Shape shapes[] = {
+        {"2 x 0.3 x 1 box", flatBox},
+        {"box with a ball at one end", boxWithABallAtOneEnd},
+        {"off-centre hull", offCentreHull},
+    };
+    enum class Turned { Created, SetGlobalPose, SetGlobalOrientation };
+    const std::pair<Turned, const char*> turns[] = {
+        {Turned::Created, "created turned"},
+        {Turned::SetGlobalPose, "turned by setGlobalPose"},
+        {Turned::SetGlobalOrientation, "turned by setGlobalOrientation"},
+    };
+    enum class Push { Impulse, ImpulseInAFrameWithoutAStep, TorqueOverAStep };
+    const std::pair<Push, const char*> pushes[] = {
+        {Push::Impulse, "angular impulse"},
+        {Push::ImpulseInAFrameWithoutAStep, "angular impulse in a frame without a step"},
+        {Push::TorqueOverAStep, "torque over the first step"},
+    };
+    const NxVec3 impulse(1, 1, 0);
+    const float step = 1.0f / 60.0f;
+    for (const Shape& shape : shapes)
+        for (const auto& turn : turns)
+            for (const auto& push : pushes) {
+                std::string what = std::string(shape.what) + ", " + turn.second + ", " + push.second;
+                TestScene world;
+                world.scene->setGravity(NxVec3(0, 0, 0));
+                NxMat34 turnedPose(quarterTurnAboutZ(), NxVec3(0, 0, 0));
+                NxActor* body = shape.make(world, turn.first == Turned::Created ? turnedPose : NxMat34());
+                ASSERT_NE(body, nullptr) << what;
+                if (turn.first != Turned::Created) {
+                    world.frame();  // a body that has stepped unturned
+                    if (turn.first == Turned::SetGlobalPose) body->setGlobalPose(turnedPose);
+                    else body->setGlobalOrientation(turnedPose.M);
+                }
+                NxVec3 spin = spinFrom(*body, impulse);
+                switch (push.first) {
+                case Push::Impulse:
+                    body->addTorque(impulse, NX_IMPULSE);
+                    expectSpin(body->getAngularVelocity(), spin, what);
+                    break;
+                case Push::ImpulseInAFrameWithoutAStep:
+                    world.scene->simulate(0);
+                    body->addTorque(impulse, NX_IMPULSE);
+                    expectSpin(body->getAngularVelocity(), spin, what + ", before the fetch");
+                    world.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+                    expectSpin(body->getAngularVelocity(), spin, what + ", after the fetch");
+                    break;
+                case Push::TorqueOverAStep:
+                    body->addTorque(impulse / step, NX_FORCE);
+                    world.frame(step);
+                    expectSpin(body->getAngularVelocity(), spin, what);
+                    break;
+                }
+            }
 }

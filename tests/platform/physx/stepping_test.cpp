@@ -2,23 +2,31 @@
 // thread between simulate and fetchResults, and the worker left idle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <sstream>
 #include <thread>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "bulletscene.h"
 #include "physxtestkit.h"
+#include "support/addresslimit.h"
+#include "support/consolecapture.h"
 #include "support/threadgate.h"
 
 using physxtest::TestScene;
@@ -550,17 +558,48 @@ TEST(Stepping, CallsThatDoNotBlockNeverWaitForAnotherScenesStep) {
     }
 }
 
+namespace {
+
+// True once a runner has taken the scene's started step; false after ten
+// seconds without.
+bool begunWithinTenSeconds(NxScene& scene) {
+    const StepJob& step = static_cast<BulletScene&>(scene).step();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!step.begun() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return step.begun();
+}
+
+} // namespace
+
 // A scene released with its step still queued behind another scene's does
-// not wait for its turn to run a step whose results nobody would see.
+// not wait for its turn to run a step whose results nobody would see; the
+// steps queued before it and after it, later ones too, are still run by the
+// thread.
 TEST(Stepping, AReleasedSceneWithdrawsItsQueuedStep) {
-    HeldStep first;
-    ASSERT_TRUE(first.held) << "the step took no memory on the simulation thread";
-    auto second = std::make_unique<TestScene>();
-    second->addBall(NxVec3(0, 3, 0));
-    second->scene->simulate(1.0f / 60.0f);
-    EXPECT_TRUE(returnsWhileHeld(first, [&second] { second.reset(); })) << "waited for the other scene's step";
-    first.allocator.gate.open();
-    first.fetch();
+    const int kQueued = 3;
+    for (int released = 0; released < kQueued; ++released) {
+        std::string what = "released step " + std::to_string(released + 1) + " of " + std::to_string(kQueued);
+        HeldStep first;
+        ASSERT_TRUE(first.held) << "the step took no memory on the simulation thread";
+        std::vector<std::unique_ptr<TestScene>> queued;
+        auto queueOne = [&queued] {
+            queued.push_back(std::make_unique<TestScene>());
+            queued.back()->addBall(NxVec3(0, 3, 0));
+            queued.back()->scene->simulate(1.0f / 60.0f);
+        };
+        for (int i = 0; i < kQueued; ++i) queueOne();
+        EXPECT_TRUE(returnsWhileHeld(first, [&] { queued[released].reset(); }))
+            << what << ": waited for the other scene's step";
+        queueOne();
+        first.allocator.gate.open();
+        first.fetch();
+        for (int i = 0; i < (int)queued.size(); ++i) {
+            if (i == released) continue;
+            ASSERT_TRUE(begunWithinTenSeconds(*queued[i]->scene)) << what << ": step " << i + 1 << " never ran";
+            while (!queued[i]->scene->fetchResults(NX_RIGID_BODY_FINISHED, false)) std::this_thread::yield();
+            EXPECT_EQ(queued[i]->threadSteps(), 1) << what << ": step " << i + 1;
+        }
+    }
 }
 
 // A frame shorter than a step hands nothing to the thread; what was given in
@@ -615,29 +654,62 @@ TEST(Stepping, FramesWithoutAWholeStepPostNothingAndKeepWhatWasGiven) {
 
 namespace {
 
-// Refuses every block once told to.
+// Refuses every block once told to: by returning null, or by throwing as
+// operator new does.
 class RefusingTestAllocator : public physxtest::HeapTestAllocator {
 public:
+    explicit RefusingTestAllocator(bool throwing) : throws(throwing) {}
     std::atomic<bool> refuse{false};
 
 private:
-    void* take(NxU32 size) override { return refuse ? nullptr : HeapTestAllocator::take(size); }
+    void* take(NxU32 size) override {
+        if (!refuse) return HeapTestAllocator::take(size);
+        if (throws) throw std::bad_alloc();
+        return nullptr;
+    }
+    const bool throws;
 };
 
+// Ends this process, saying so, when it is still running after the time
+// given: a test of a process that must end fails rather than hangs.
+void endIfStillRunningAfter(std::chrono::seconds limit) {
+    std::thread([limit] {
+        std::this_thread::sleep_for(limit);
+        std::fprintf(stderr, "still running after %lld s\n", (long long)limit.count());
+        std::_Exit(3);
+    }).detach();
+}
+
 // A ball glides into a thin trigger; the step that records the first
-// overlap asks for memory, which the allocator then refuses.
-void refuseMemory(NxU32 sceneFlags, bool inStep) {
-    RefusingTestAllocator allocator;
-    SubjectScene world(&allocator, false, Subject::Ball, sceneFlags);
-    allocator.refuse = true;
-    if (inStep) world.world.frame();
-    else world.world.addBall(NxVec3(0, 0, -10));
+// overlap asks for memory, which the allocator then refuses. The caller
+// takes what the layer throws and goes on: it fetches the step and releases
+// the scene, and the process ends with 4 if the layer let it get that far.
+[[noreturn]] void refuseMemory(NxU32 sceneFlags, bool inStep, bool throws) {
+    endIfStillRunningAfter(std::chrono::seconds(10));
+    RefusingTestAllocator allocator(throws);
+    {
+        SubjectScene world(&allocator, false, Subject::Ball, sceneFlags);
+        allocator.refuse = true;
+        try {
+            if (inStep) {
+                world.world.scene->simulate(1.0f / 60.0f);
+                physxtest::waitUntilStepBegun(*world.world.scene);  // by the thread, when it has one
+            } else {
+                world.world.addBall(NxVec3(0, 0, -10));
+            }
+        } catch (...) {
+        }
+        while (!world.world.scene->fetchResults(NX_RIGID_BODY_FINISHED, false)) std::this_thread::yield();
+    }
+    std::_Exit(4);
 }
 
 } // namespace
 
-// Bullet cannot go on without a block it asked for: the program says where
-// memory ran out and ends, neither crashing nor hanging.
+// Bullet cannot go on without a block it asked for, whether the allocator
+// returns null or throws: the program says where memory ran out and ends,
+// on every path alike, neither crashing nor hanging nor going on with a
+// half-made step.
 TEST(SteppingDeathTest, AnAllocatorThatRefusesEndsTheProgramSayingWhere) {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     struct Case {
@@ -651,6 +723,140 @@ TEST(SteppingDeathTest, AnAllocatorThatRefusesEndsTheProgramSayingWhere) {
         {"a step inside simulate", 0, true, "out of memory in the physics step"},
         {"making an actor", NX_SF_SIMULATE_SEPARATE_THREAD, false, "out of memory in the physics layer"},
     };
-    for (const Case& c : cases)
-        EXPECT_EXIT(refuseMemory(c.sceneFlags, c.inStep), testing::ExitedWithCode(EXIT_FAILURE), c.said) << c.what;
+    for (bool throws : {false, true})
+        for (const Case& c : cases) {
+            std::string said = std::string("Torvimo: ") + c.said + " \\([0-9]+ bytes asked for" +
+                               (throws ? ", the allocator threw std::bad_alloc" : "") + "\\); the program ends";
+            EXPECT_EXIT(refuseMemory(c.sceneFlags, c.inStep, throws), testing::ExitedWithCode(EXIT_FAILURE), said)
+                << c.what << (throws ? ", throwing" : ", returning null");
+        }
+}
+
+namespace {
+
+// Gives blocks from room set aside when it is made and takes none back: a
+// small scene's memory, out of reach of a heap that has run out.
+class SetAsideAllocator : public physxtest::HeapTestAllocator {
+public:
+    explicit SetAsideAllocator(size_t bytes) : next(static_cast<char*>(std::malloc(bytes))), left(bytes) {}
+    void* realloc(void* memory, NxU32 size) override {
+        void* moved = take(size);
+        if (moved && memory) std::memcpy(moved, memory, std::min<size_t>(size, sizeOf(memory)));
+        return moved;
+    }
+
+private:
+    static const size_t kHeader = 16;
+    static size_t sizeOf(void* memory) { return *reinterpret_cast<size_t*>(static_cast<char*>(memory) - kHeader); }
+    void* take(NxU32 size) override {
+        size_t whole = kHeader + (size + kHeader - 1) / kHeader * kHeader;
+        if (!next || whole > left) return nullptr;
+        char* block = next;
+        next += whole;
+        left -= whole;
+        *reinterpret_cast<size_t*>(block) = size;
+        return block + kHeader;
+    }
+    void give(void*) override {}
+    char* next;
+    size_t left;
+};
+
+// Takes every block the heap still gives, largest first, down to the
+// smallest, and gives them all back when released.
+class HeapFiller {
+public:
+    void fill() {
+        for (size_t size = size_t(1) << 20; size >= 16; size /= 2)
+            while (void* block = std::malloc(size)) {
+                *static_cast<void**>(block) = first;
+                first = block;
+            }
+    }
+    void release() {
+        while (first) {
+            void* next = *static_cast<void**>(first);
+            std::free(first);
+            first = next;
+        }
+    }
+
+private:
+    void* first = nullptr;
+};
+
+// The poses of a ball dropped onto a floor, after a second of frames.
+std::vector<NxMat34> dropBall(TestScene& world, NxActor* ball) {
+    std::vector<NxMat34> poses;
+    for (int i = 0; i < 60; ++i) {
+        world.frame();
+        poses.push_back(ball->getGlobalPose());
+    }
+    return poses;
+}
+
+// Room for the heap's growth, not for a thread's stack.
+long long headroomWithoutAStack() {
+    pthread_attr_t defaults;
+    size_t stack = 8 << 20;
+    if (pthread_getattr_default_np(&defaults) == 0) {
+        pthread_attr_getstacksize(&defaults, &stack);
+        pthread_attr_destroy(&defaults);
+    }
+    return (long long)stack / 2;
+}
+
+// In a process of its own: with the address space limited, and the heap
+// taken up as well when asked, a scene that steps on the simulation thread
+// drops a ball. Ends with 0 when every step ran on the caller with the
+// results of steps run inside simulate, and the thread's failure was said
+// once; the console lines go on to the test.
+[[noreturn]] void dropBallWithoutRoomForTheThread(bool heapTaken) {
+    endIfStillRunningAfter(std::chrono::seconds(10));
+    SetAsideAllocator setAside(32 << 20);
+    std::vector<NxMat34> inside;
+    {
+        TestScene twin(heapTaken ? &setAside : nullptr, 0);
+        twin.addFloor(10.0f);
+        inside = dropBall(twin, twin.addBall(NxVec3(0, 3, 0)));
+    }
+    TestScene world(heapTaken ? &setAside : nullptr);
+    world.addFloor(10.0f);
+    NxActor* ball = world.addBall(NxVec3(0, 3, 0));
+    std::vector<NxMat34> poses;
+    poses.reserve(inside.size());
+    testsupport::ConsoleCapture errors(testsupport::ConsoleCapture::Err);
+    if (!testsupport::limitAddressSpace(headroomWithoutAStack())) std::_Exit(2);
+    HeapFiller filler;
+    if (heapTaken) filler.fill();
+    for (int i = 0; i < 60; ++i) {
+        world.frame();
+        poses.push_back(ball->getGlobalPose());
+    }
+    filler.release();
+    std::string said = errors.finish();
+    std::fputs(said.c_str(), stderr);
+    const std::string line = "the simulation thread cannot start";
+    bool saidOnce = said.find(line) != std::string::npos && said.find(line) == said.rfind(line);
+    bool stepsAlike = std::memcmp(poses.data(), inside.data(), inside.size() * sizeof(NxMat34)) == 0;
+    bool onCaller = world.threadSteps() == 0 && world.callerSteps() == 60;
+    std::fprintf(stderr, "said once %d, steps alike %d, on the caller %d\n", saidOnce, stepsAlike, onCaller);
+    std::_Exit(saidOnce && stepsAlike && onCaller ? 0 : 1);
+}
+
+} // namespace
+
+// A thread that cannot start, in an address space without room for its
+// stack, or with the heap taken up too, is said on the console once; the
+// steps then run on the caller, alike, and the program goes on.
+TEST(SteppingDeathTest, WithoutRoomForTheSimulationThreadStepsRunOnTheCaller) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's own allocations end the process when memory runs out";
+#endif
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    for (bool heapTaken : {false, true})
+        EXPECT_EXIT(dropBallWithoutRoomForTheThread(heapTaken), testing::ExitedWithCode(0),
+                    "Torvimo: the simulation thread cannot start \\([^)]+\\); physics steps run on the calling "
+                    "thread instead")
+            << (heapTaken ? "heap taken up too" : "no room for a stack");
 }
