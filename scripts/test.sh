@@ -43,7 +43,15 @@ echo "== build and test with sanitizers"
 # whose scan at exit crashes the checker ("Tracer caught signal 11": the
 # level model's GL tests, on two cores, most runs). Our code keeps no such
 # blocks: its thread-locals are the executables' own, which are still scanned.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
+# allocator_release_to_os_interval_ms=-1: the allocator keeps the free blocks
+# of its size classes instead of handing their pages back to the system every
+# five seconds. The software renderer frees and allocates close to a megabyte
+# a frame in blocks of 64 KB and more; pages handed back were faulted in again
+# a moment later, and each hand-back flushed the address translations of the
+# cores the process's threads ran on: a fifth of a playthrough's processor
+# time. What is checked stays the same (freed blocks still wait out the
+# quarantine); a test process keeps up to 60 MB more.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0:allocator_release_to_os_interval_ms=-1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 (cd "$root/build-asan" && in_display ctest --output-on-failure -j"$jobs")

@@ -1,5 +1,6 @@
 #include "render/renderer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -254,6 +255,20 @@ void disableAttributes(const GLint* locations, int count) {
     for (int i = 0; i < count; ++i) glDisableVertexAttribArray(locations[i]);
 }
 
+// Mesa's software renderer shades the vertices of each draw call into a block
+// it allocates for that call and frees after it: 84 bytes a vertex with our
+// programs, 242 KB for the ball's 2,880 vertices. Blocks over 128 KiB are
+// mapped afresh and unmapped for every call by allocators that keep no such
+// sizes (the address sanitizer's: some 70 page faults a frame for the ball
+// alone); calls of at most 960 vertices keep the block at 81 KB.
+const GLsizei kVerticesPerDraw = 960;
+
+// Whole triangles in their order, a run of them per call: the same picture.
+void drawTriangleRuns(GLsizei vertexCount) {
+    for (GLsizei first = 0; first < vertexCount; first += kVerticesPerDraw)
+        glDrawArrays(GL_TRIANGLES, first, std::min(kVerticesPerDraw, vertexCount - first));
+}
+
 } // namespace
 
 void Renderer::uploadModel(Model* model) {
@@ -359,7 +374,7 @@ void Renderer::drawBufferObjects(Model* model, bool bilinear, int mipmapMode, bo
     glBindVertexArray(model->vertexArray);
     checkGlError();
     // Indices run 0 to n-1, so the vertices in order are the same triangles.
-    glDrawArrays(GL_TRIANGLES, 0, model->getPolygonVertexCount());
+    drawTriangleRuns(model->getPolygonVertexCount());
     glBindVertexArray(0);
     glUseProgram(0);
 }

@@ -51,6 +51,28 @@ void makeRectangle(Model& model, float x0, float y0, float x1, float y1) {
     }
 }
 
+// Overlapping cells in rows from the lower left, two triangles each, each
+// cell the colour of one texel of the checker (cycling through the four), so
+// the picture shows whether every cell was drawn and in which order.
+void makeOverlappingCells(Model& model, int columns, int rows) {
+    const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    const glm::vec2 texelCentres[4] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+    const float stepX = 1.8f / columns, stepY = 1.8f / rows;
+    model.setControlPointCount(0);
+    model.setPolygonVertexCount(columns * rows * 6);
+    model.allocateArrays();
+    for (int cell = 0; cell < columns * rows; ++cell) {
+        const float x = -0.9f + (cell % columns) * stepX, y = -0.9f + (cell / columns) * stepY;
+        for (int corner = 0; corner < 6; ++corner) {
+            const int i = cell * 6 + corner;
+            // Half a step wider than the step: each cell covers part of the one before.
+            model.positions[i] = glm::vec4(x + corners[corner].x * 1.5f * stepX, y + corners[corner].y * stepY, 0, 1);
+            model.normals[i] = glm::vec3(0, 0, 1);
+            model.uvs[i] = texelCentres[cell % 4];
+        }
+    }
+}
+
 std::vector<unsigned char> readFrame() {
     std::vector<unsigned char> frame(kSide * kSide * 4);
     glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
@@ -156,6 +178,30 @@ TEST_F(RendererDrawTest, BothPathsGiveTheSamePixelsAndGrayGivesGrayOnEither) {
     renderer.deleteModelBuffers(&model);
     EXPECT_FALSE(glIsBuffer(model.positionBuffer));
     EXPECT_FALSE(glIsBuffer(model.indexBuffer));
+}
+
+// A model of more vertices than one draw call takes (the ball has 2,880),
+// with a part run left at the end: every cell is drawn, in order.
+TEST_F(RendererDrawTest, ManyTrianglesGiveTheSamePixelsOnEitherPath) {
+    Model model;
+    const int columns = 24, rows = 22;  // 3,168 vertices
+    makeOverlappingCells(model, columns, rows);
+    model.createTexture(checkerImage());
+    renderer.uploadModel(&model);
+
+    draw(model, true);
+    std::vector<unsigned char> clientArrays = readFrame();
+    clear();
+    draw(model, false);
+    EXPECT_TRUE(clientArrays == readFrame());
+    const float stepX = 1.8f / columns, stepY = 1.8f / rows;
+    // Points no earlier cell covers: the first, one in the middle, the last.
+    for (int cell : {0, columns * rows / 2, columns * rows - 1}) {
+        const float x = -0.9f + (cell % columns + 1) * stepX, y = -0.9f + (cell / columns + 0.5f) * stepY;
+        EXPECT_TRUE(drawnAt(x, y)) << "cell " << cell;
+    }
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    renderer.deleteModelBuffers(&model);
 }
 
 class PoseDrawTest : public RendererDrawTest, public ::testing::WithParamInterface<bool> {};

@@ -1,8 +1,11 @@
-// The whole game, played by an autopilot through main's level loop: both
-// levels won in turn, a fall off an edge, and the closed door of level 0.
+// The whole game, played by an autopilot through main's level loop: each
+// level won in a process of its own and followed into the level the loop
+// builds next, a fall off an edge, the closed door of level 0, and level 1's
+// first picture.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "displayhold.h"
 #include "framegrab.h"
@@ -12,6 +15,7 @@
 #include "game/levelcontent.h"
 #include "gamerun.h"
 #include "glfw.h"
+#include "landingwatch.h"
 #include "render/windowsettings.h"
 #include "routes.h"
 #include "support/gamedriver.h"
@@ -24,19 +28,19 @@ namespace {
 // over what the routes take: the autopilot waits for enemies and platforms.
 const long kLevel0Frames = 10000;
 const long kLevel1Frames = 27000;
+// Frames level 1's route may take from the ball at rest at the start to its
+// first gem, "cube14" in the basin (about 1,300).
+const long kLevel1FirstGemFrames = 3000;
 
 // The autopilot plays in a small window: the software renderer's time per
 // frame grows with the window (at 320 x 240 it took most of a frame's time,
 // under the sanitizers too), and nothing else in the game depends on it.
 const int kWidth = 80, kHeight = 60;
-// Frames the level built after a won level runs before the test ends.
-const long kLookFrames = 120;
-
-// A pilot that keeps the ball where it lands.
-std::unique_ptr<RoutePilot> standingStill() {
-    return std::make_unique<RoutePilot>(
-        std::vector<Leg>{Leg::hold("standing still", [](const PilotView&) { return false; })});
-}
+// Frames the ball of the level built after a won level may take to land and
+// settle (a drop from the start settles in about 7 s), and the frames in a
+// row it must then rest on the floor under its start.
+const long kSettleFrames = 900;
+const long kRestFrames = 60;
 
 int hiddenGems(const LevelContent& content) {
     int hidden = 0;
@@ -66,8 +70,27 @@ struct StageWatch {
     }
 };
 
+// The gem counter as the level hands it to the HUD: gems taken in the
+// stage, gems the stage needs.
+using Counter = std::pair<int, int>;
+
+Counter counterOf(const Level& l) { return {l.content->getCollectedCount(), l.content->getNeededCount()}; }
+
+// The pilot of the level built after a win: keeps the ball where it drops
+// until it rests, then follows the route, if there is one.
+std::unique_ptr<RoutePilot> restThenFollow(const LandingWatch& landing, std::vector<Leg> (*route)()) {
+    std::vector<Leg> legs{Leg::hold("resting where it dropped", [&landing](const PilotView&) {
+        return landing.rested();
+    })};
+    if (route)
+        for (Leg& leg : route()) legs.push_back(std::move(leg));
+    return std::make_unique<RoutePilot>(std::move(legs));
+}
+
 // One level won through main's level loop, started with it, then the level
-// the loop builds next, where the ball stands still for a look.
+// the loop builds next in the same process: the ball drops onto the floor
+// under its start and rests there, and with a route the autopilot takes
+// that level's first gem.
 struct LevelWin {
     const char* name;
     int index;
@@ -77,6 +100,9 @@ struct LevelWin {
     int hiddenAtWin;
     int nextIndex;
     int hiddenInNext;     // gems hidden from the start in the level built next
+    int neededInNext;     // gems its first stage needs
+    std::vector<Leg> (*nextRoute)();  // followed there to its first gem; null: the ball stays
+    long nextRouteFrames;             // frames that may take
 };
 
 class LevelWins : public ::testing::TestWithParam<LevelWin> {};
@@ -84,24 +110,37 @@ class LevelWins : public ::testing::TestWithParam<LevelWin> {};
 TEST_P(LevelWins, ThenTheLoopBuildsTheOtherLevelAfresh) {
     const LevelWin& c = GetParam();
     StageWatch stages;
+    LandingWatch landing(kRestFrames);
+    Counter atRest{-1, -1}, atEnd{-1, -1};
+    long quitFrame = -1;
     GameRun run(
-        [&c](int index, int before) -> std::unique_ptr<RoutePilot> {
+        [&c, &landing](int index, int before) -> std::unique_ptr<RoutePilot> {
             if (before == 0 && index == c.index) return std::make_unique<RoutePilot>(c.route());
-            if (before == 1) return standingStill();
+            if (before == 1) return restThenFollow(landing, c.nextRoute);
             return nullptr;
         },
-        c.maxFrames + kLookFrames + 600, kWidth, kHeight);
+        c.maxFrames + kSettleFrames + c.nextRouteFrames + 600, kWidth, kHeight);
     run.firstLevel = c.index;
     run.watch = [&](const Level& level, long frame) {
         if (run.levels().size() == 1) stages.look(level);
-        if (run.levels().size() == 2 && frame >= kLookFrames) run.quit();
+        if (run.levels().size() != 2 || quitFrame >= 0) return;
+        landing.look(level, frame);
+        if (landing.rested() && atRest.second < 0) atRest = counterOf(level);
+        const bool done = landing.rested() && (!c.nextRoute || level.content->getCollectedCount() > 0);
+        if (done || (!landing.rested() && frame >= kSettleFrames)) {
+            atEnd = counterOf(level);
+            quitFrame = frame;
+            run.quit();
+        }
     };
     ASSERT_EQ(0, run.play()) << report(run);
-    std::printf("%s", report(run).c_str());
+    std::printf("%s%s\n", report(run).c_str(), landing.describe().c_str());
     ASSERT_FALSE(run.budgetExceeded()) << report(run);
 
+    // Two levels built: a third would mean the level built next was lost.
     const std::vector<GameRun::LevelRecord>& levels = run.levels();
-    ASSERT_EQ(2u, levels.size()) << report(run);
+    ASSERT_GE(levels.size(), 2u) << report(run);
+    EXPECT_EQ(2u, levels.size()) << report(run);
     const GameRun::LevelRecord& won = levels[0];
     EXPECT_EQ(c.index, won.index);
     EXPECT_TRUE(won.won) << report(run);
@@ -109,24 +148,37 @@ TEST_P(LevelWins, ThenTheLoopBuildsTheOtherLevelAfresh) {
     EXPECT_EQ(c.takenAtStageEnd, stages.takenAtStageEnd);
     EXPECT_EQ(c.hiddenAtWin, hiddenGems(*won.level->content));
 
-    // The level built next starts afresh and runs: the ball lands and stays.
+    // The level built next starts afresh and runs until the test ends it.
     const GameRun::LevelRecord& next = levels[1];
     EXPECT_EQ(c.nextIndex, next.index);
-    EXPECT_EQ(kLookFrames, next.frames);
+    EXPECT_EQ(quitFrame, next.frames);
     EXPECT_FALSE(next.won || next.lost) << report(run);
-    EXPECT_EQ(c.hiddenInNext, hiddenGems(*next.level->content));
     EXPECT_EQ(0, next.level->content->stage);
     EXPECT_GT(next.level->ball->getPosition().y, -180.0f);
+    // The ball drops onto the floor under its start and rests on it.
+    ASSERT_TRUE(landing.floorFound()) << landing.describe();
+    EXPECT_TRUE(landing.landed()) << landing.describe();
+    EXPECT_TRUE(landing.rested()) << landing.describe();
+    EXPECT_FALSE(landing.sank()) << landing.describe();
+    // The counter reads none of the first stage's gems while it rests, and
+    // one once the route has taken its first.
+    EXPECT_EQ(Counter(0, c.neededInNext), atRest);
+    const int taken = c.nextRoute ? 1 : 0;
+    EXPECT_EQ(Counter(taken, c.neededInNext), atEnd) << report(run);
+    EXPECT_EQ(c.hiddenInNext + taken, hiddenGems(*next.level->content));
 }
 
 // Each level won is a test of its own, so that the two run side by side.
 // Level 0: seven gems open the door, three more win; "cube4" is hidden from
 // the start, so all eleven are hidden at the end. Level 1: thirteen gems
-// start the lift, six more win. After level 1 the loop builds level 0 again.
-INSTANTIATE_TEST_SUITE_P(Playthrough, LevelWins,
-                         ::testing::Values(LevelWin{"Zero", 0, Routes::level0, kLevel0Frames, 7 + 1, 11, 1, 0},
-                                           LevelWin{"One", 1, Routes::level1, kLevel1Frames, 13, 19, 0, 1}),
-                         [](const ::testing::TestParamInfo<LevelWin>& info) { return info.param.name; });
+// start the lift, six more win. After level 0 the loop builds level 1, whose
+// first gem the autopilot takes; after level 1 it builds level 0 again.
+INSTANTIATE_TEST_SUITE_P(
+    Playthrough, LevelWins,
+    ::testing::Values(
+        LevelWin{"Zero", 0, Routes::level0, kLevel0Frames, 7 + 1, 11, 1, 0, 13, Routes::level1, kLevel1FirstGemFrames},
+        LevelWin{"One", 1, Routes::level1, kLevel1Frames, 13, 19, 0, 1, 7, nullptr, 0}),
+    [](const ::testing::TestParamInfo<LevelWin>& info) { return info.param.name; });
 
 } // namespace
 
@@ -181,9 +233,9 @@ TEST(Playthrough, ClosedDoorKeepsTheBallOnItsSideForTenSecondsOfFullForce) {
     EXPECT_GT(eastmost, -263.0f - 1.5f) << "the ball never reached the door";
 }
 
-// Level 1 as the loop builds it after level 0 is won, in main's window: the
-// picture two seconds in, once the ball has landed, is saved to the build
-// folder and shows a lit, textured scene.
+// Level 1 built on its own, in main's window: the picture two seconds in,
+// once the ball has first landed, is saved to the build folder and shows a
+// lit, textured scene.
 TEST(Playthrough, LevelOneStartsWithALitTexturedScene) {
     WindowSettings settings;
     GameHandler handler(&settings);
