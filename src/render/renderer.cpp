@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -255,18 +256,36 @@ void disableAttributes(const GLint* locations, int count) {
     for (int i = 0; i < count; ++i) glDisableVertexAttribArray(locations[i]);
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TORVIMO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TORVIMO_ADDRESS_SANITIZER 1
+#endif
+
 // Mesa's software renderer shades the vertices of each draw call into a block
 // it allocates for that call and frees after it: 84 bytes a vertex with our
-// programs, 242 KB for the ball's 2,880 vertices. Blocks over 128 KiB are
-// mapped afresh and unmapped for every call by allocators that keep no such
-// sizes (the address sanitizer's: some 70 page faults a frame for the ball
-// alone); calls of at most 960 vertices keep the block at 81 KB.
+// programs, 242 KB for the ball's 2,880 vertices. The address sanitizer's
+// allocator maps every block over 128 KiB afresh and unmaps it when freed
+// (some 70 page faults a frame for the ball alone, half the time of a level
+// won under it); calls of at most 960 vertices keep the block at 81 KB.
+// glibc keeps such blocks in its heap after the first, so the game itself
+// draws each model in one call.
+#ifdef TORVIMO_ADDRESS_SANITIZER
 const GLsizei kVerticesPerDraw = 960;
+#else
+const GLsizei kVerticesPerDraw = std::numeric_limits<GLsizei>::max();
+#endif
 
 // Whole triangles in their order, a run of them per call: the same picture.
 void drawTriangleRuns(GLsizei vertexCount) {
-    for (GLsizei first = 0; first < vertexCount; first += kVerticesPerDraw)
-        glDrawArrays(GL_TRIANGLES, first, std::min(kVerticesPerDraw, vertexCount - first));
+    for (GLsizei first = 0; first < vertexCount;) {
+        const GLsizei count = std::min(kVerticesPerDraw, vertexCount - first);
+        glDrawArrays(GL_TRIANGLES, first, count);
+        first += count;
+    }
 }
 
 } // namespace

@@ -25,6 +25,21 @@ namespace {
 
 const std::string kFixtures = "../tests/data/fbx/";
 
+// The large-block threshold is process-wide: a test that changes it puts it
+// back when it ends, also when an assertion ends it early, so the tests after
+// it load as the game does.
+class ThresholdRestorer {
+public:
+    ThresholdRestorer() : saved_(FbxLargeBlock::threshold()) {}
+    ~ThresholdRestorer() { FbxLargeBlock::setThreshold(saved_); }
+    ThresholdRestorer(const ThresholdRestorer&) = delete;
+    ThresholdRestorer& operator=(const ThresholdRestorer&) = delete;
+    void restore() { FbxLargeBlock::setThreshold(saved_); }
+
+private:
+    size_t saved_;
+};
+
 std::vector<Model*> modelsOf(const ModelImporter& importer) {
     std::vector<Model*> models;
     for (Model* m = importer.firstModel; m != nullptr; m = m->getNext()) models.push_back(m);
@@ -273,7 +288,9 @@ TEST_P(HostileFiles, EndInTheirRefusalOrTheirLoadWithinBoundedMemory) {
     const size_t added = run.output.rfind("added ");
     ASSERT_NE(added, std::string::npos) << run.output;
     const long addedBytes = std::atol(run.output.c_str() + added + 6) * 1024;
-    if (c.peakPerByte > 0) EXPECT_LE(addedBytes, c.peakPerByte * static_cast<long>(fileSize(path))) << addedBytes;
+    if (c.peakPerByte > 0) {
+        EXPECT_LE(addedBytes, c.peakPerByte * static_cast<long>(fileSize(path))) << addedBytes;
+    }
 #endif
     const std::string refused = "Model file " + path + " could not be loaded: ";
     const size_t line = run.output.find(refused);
@@ -296,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, HostileFiles, ::testing::ValuesIn(hostileFiles(
 TEST(ModelImportMemory, GivesBackTheKeptBlocksWithTheLastImporter) {
     const std::string path = gridFile("inturn", 90, 0.0);
     testsupport::ConsoleCapture capture;
-    const size_t savedThreshold = FbxLargeBlock::threshold();
+    ThresholdRestorer threshold;
     FbxLargeBlock::setThreshold(4096);
     size_t keptBetween = 0, keptAfterSecond = 0;
     {
@@ -312,7 +329,7 @@ TEST(ModelImportMemory, GivesBackTheKeptBlocksWithTheLastImporter) {
         keptAfterSecond = FbxLargeBlock::keptBytes();
     }
     const size_t keptAtTheEnd = FbxLargeBlock::keptBytes();
-    FbxLargeBlock::setThreshold(savedThreshold);
+    threshold.restore();
     capture.finish();
     EXPECT_GT(keptBetween, size_t(1) << 20) << "the loads' blocks, kept while an importer lives";
     EXPECT_LT(keptAfterSecond, keptBetween) << "the next load of the file took its blocks again";
@@ -326,7 +343,7 @@ TEST(ModelImportMemory, FillsTheSameModelsInMappedAndReusedBlocks) {
     const std::string earlier = gridFile("earlier", 90, 5.0), later = gridFile("later", 70, 0.0);
     testsupport::ConsoleCapture capture;
     ModelImporter fromHeap;
-    const size_t savedThreshold = FbxLargeBlock::threshold();
+    ThresholdRestorer threshold;
     FbxLargeBlock::setThreshold(SIZE_MAX);
     fromHeap.loadFile(later.c_str(), false);
     FbxLargeBlock::setThreshold(4096);
@@ -341,7 +358,7 @@ TEST(ModelImportMemory, FillsTheSameModelsInMappedAndReusedBlocks) {
     const size_t keptBetweenLoads = FbxLargeBlock::keptBytes();
     ModelImporter mapped;
     mapped.loadFile(later.c_str(), false);
-    FbxLargeBlock::setThreshold(savedThreshold);
+    threshold.restore();
     capture.finish();
     EXPECT_GE(keptBetweenLoads, earlierModelBytes) << "the released Models' blocks are kept for the next load";
     ASSERT_NE(fromHeap.firstModel, nullptr);

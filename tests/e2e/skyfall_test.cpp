@@ -21,10 +21,9 @@ using Clock = std::chrono::steady_clock;
 const auto kInterval = std::chrono::milliseconds(250);
 
 // The ball's red, dark or lit (not the bricks' or the crate's, which carry
-// more green), in the lower half of the picture: the camera follows the
-// ball by the pose of the step before, so at speed the ball runs ahead of
-// its spot at the middle of the bottom edge. The lowest row it reaches, for
-// the report.
+// more green), in the lower half of the picture, where the camera keeps it
+// (its spot is at the middle of the bottom edge). The lowest row it
+// reaches, for the report.
 struct BallSighting {
     int pixels = 0;
     int lowestRow = 0;

@@ -180,8 +180,9 @@ TEST_F(RendererDrawTest, BothPathsGiveTheSamePixelsAndGrayGivesGrayOnEither) {
     EXPECT_FALSE(glIsBuffer(model.indexBuffer));
 }
 
-// A model of more vertices than one draw call takes (the ball has 2,880),
-// with a part run left at the end: every cell is drawn, in order.
+// A model of more vertices than one draw call takes in the address-checked
+// build (the ball has 2,880), with a part run left at the end: every cell is
+// drawn, in order, in either build.
 TEST_F(RendererDrawTest, ManyTrianglesGiveTheSamePixelsOnEitherPath) {
     Model model;
     const int columns = 24, rows = 22;  // 3,168 vertices
