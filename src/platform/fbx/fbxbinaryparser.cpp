@@ -134,10 +134,10 @@ bool FbxBinaryParser::readRecordList(size_t& pos, size_t end, int depth, const s
 size_t FbxBinaryParser::countKept(size_t pos, size_t end, int depth, const std::string& parentName) {
     size_t kept = 0;
     for (;;) {
-        const size_t start = pos;
         RecordHeader header;
         if (end - pos < headerSize() || !readHeader(pos, end, header)) break;
-        if (header.endOffset == 0 || header.endOffset > end || header.endOffset <= start ||
+        // An end before the header's own end would wrap the room left for the name.
+        if (header.endOffset == 0 || header.endOffset > end || header.endOffset < pos ||
             header.endOffset - pos < header.nameLength)
             break;
         const std::string name(reinterpret_cast<const char*>(data + pos), header.nameLength);

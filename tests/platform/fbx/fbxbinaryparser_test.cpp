@@ -160,6 +160,14 @@ size_t arrayHeader(const std::vector<uint8_t>& b) { return find(b, "Vertices") +
 const Damage damages[] = {
     {"EndOffsetPastFile", [](std::vector<uint8_t>& b) { poke<uint32_t>(b, 27, 0x7fffffff); }},
     {"EndOffsetBeforeRecord", [](std::vector<uint8_t>& b) { poke<uint32_t>(b, 27, 10); }},
+    // The file ends with the first record's header, whose end offset lies
+    // inside that header and whose name would run past the data.
+    {"EndOffsetInsideItsHeader",
+     [](std::vector<uint8_t>& b) {
+         b = std::vector<uint8_t>(b.begin(), b.begin() + 27 + 13);  // no spare capacity past the data
+         poke<uint32_t>(b, 27, 28);
+         b.back() = 0xff;
+     }},
     {"ValueCountForged", [](std::vector<uint8_t>& b) { poke<uint32_t>(b, find(b, "Geometry") - 9, 0xffffffff); }},
     {"ValueLengthForged", [](std::vector<uint8_t>& b) { poke<uint32_t>(b, find(b, "Geometry") - 5, 0xfffffff0); }},
     {"NameLengthForged", [](std::vector<uint8_t>& b) { b[find(b, "Geometry") - 1] = 0xff; }},
